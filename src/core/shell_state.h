@@ -1,0 +1,19 @@
+#pragma once
+// The shell's global state, one plain struct per subsystem, reached through the current shell.
+#include <string>
+
+#include "core/settings.h"
+#include "io/dir_list.h"
+
+namespace zef {
+
+struct ShellState {
+  Settings settings;
+  DirTables dir;
+  std::string mouse_stub;  // the 57 bytes assembled at start-up
+};
+
+ShellState& S();
+void SetCurrentShell(ShellState* shell);
+
+}  // namespace zef

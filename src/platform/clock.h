@@ -1,0 +1,42 @@
+#pragma once
+// The time of day as the PC's timer kept it (18.2 ticks a second), the calibrated counting loops,
+// and the random number generator of the BASIC runtime.
+#include <cstdint>
+#include <string>
+
+namespace zef {
+
+inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
+inline constexpr uint32_t kTicksPerDay = 0x1800B0;
+// How long one iteration of an empty counting loop took on the machines the savers were made on:
+// 30000 iterations are one clock tick.
+inline constexpr double kMicrosPerLoopIteration = 1e6 / kTicksPerSecond / 30000.0;
+
+class Clock {
+ public:
+  // Time of day at power-on, in seconds since midnight.
+  void SetStart(double seconds_since_midnight);
+  // Seconds since midnight, in whole ticks (TIMER). Polls the host.
+  double Timer();
+  // "hh:mm:ss", 24-hour (TIME$). Polls the host.
+  std::string TimeText();
+  // Busy waits the length that `iterations` empty loop passes stand for.
+  void CountingLoop(long iterations);
+
+ private:
+  uint32_t Ticks();
+  double start_ = 9 * 3600.0;
+};
+
+// x = (x * 16598013 + 12820163) mod 2^24; each draw is x / 2^24.
+class Random {
+ public:
+  void Seed(double seed);  // RANDOMIZE
+  double Next();           // RND, in [0, 1)
+  uint32_t state() const { return x_; }
+
+ private:
+  uint32_t x_ = 0x50000;
+};
+
+}  // namespace zef

@@ -1,0 +1,10 @@
+#include "platform/devices/devices.h"
+
+#include "platform/machine.h"
+
+namespace zef {
+
+Devices::Devices(Machine&) {}
+Devices::~Devices() = default;
+
+}  // namespace zef
