@@ -2,6 +2,7 @@
 // The shell's global state, one plain struct per subsystem, reached through the current shell.
 #include <string>
 
+#include "core/main_loop.h"
 #include "core/settings.h"
 #include "io/dir_list.h"
 
@@ -11,6 +12,7 @@ struct ShellState {
   Settings settings;
   DirTables dir;
   std::string mouse_stub;  // the 57 bytes assembled at start-up
+  MainLoop loop;
 };
 
 ShellState& S();
