@@ -4,7 +4,9 @@
 
 #include "core/main_loop.h"
 #include "core/settings.h"
+#include "desktop/menus.h"
 #include "io/dir_list.h"
+#include "zdi/run_zdi.h"
 
 namespace zef {
 
@@ -12,6 +14,8 @@ struct ShellState {
   Settings settings;
   DirTables dir;
   std::string mouse_stub;  // the 57 bytes assembled at start-up
+  MenuState menu;
+  ZdiState zdi;
   MainLoop loop;
 };
 
