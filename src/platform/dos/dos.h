@@ -2,18 +2,29 @@
 // DOS as the shell sees it: drives mapped onto host folders, file channels, the environment, the
 // command interpreter and the speaker service.
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/file.h"
 
 namespace zef {
 
 inline constexpr int kMaxChannels = 255;
+
+// One entry of a directory as DOS lists it.
+struct DirEntry {
+  std::string name;  // the host's name, as it is on the disk
+  bool directory = false;
+  uintmax_t size = 0;
+  std::filesystem::file_time_type modified{};
+  std::filesystem::path host_path;
+};
 
 class Dos {
  public:
@@ -27,18 +38,31 @@ class Dos {
   void SetCurrentDrive(char letter);           // 68 when the drive is not mapped
   std::string CurrentDirectory(char letter) const;  // "\ZEF", upper case, from the root
   void ChDir(std::string_view path);           // 76 when the directory does not exist
-  void MkDir(std::string_view path);
-  void RmDir(std::string_view path);
+  void MkDir(std::string_view path);           // 75 when the name exists
+  void RmDir(std::string_view path);           // 75 when not empty, the root or current
 
   // The host file a DOS path names, matched case-insensitively component by component. For a
   // missing last component the path it would be created under (the name as typed, lower case).
-  // Errors: 64 bad name, 76 path not found, 68 no such drive.
+  // Errors: 64 bad name, 76 path not found, 68 no such drive, 75 a host link that leaves the
+  // drive.
   std::filesystem::path HostPath(std::string_view dos_path) const;
   std::optional<std::filesystem::path> FindExisting(std::string_view dos_path) const;
+  // True when the path names an existing file (not a directory); never fails, so a caller can
+  // test a name from a script or a setting before opening it without creating it.
+  bool Exists(std::string_view dos_path) const;
+
+  // What a name with wildcards in its last component matches in its directory (a name without
+  // wildcards matches the one entry of that name; "." and ".." the directory they name), sorted
+  // by upper-case name. Hidden host entries (names starting with ".") and links that leave the
+  // drive are never listed. Errors as HostPath for the directory part.
+  std::vector<DirEntry> Match(std::string_view pattern) const;
 
   // Files.
   int FreeFile() const;  // lowest free channel; 67 when none
   void Open(std::string_view name, FileMode mode, int channel);
+  // The same without a channel, for the machine's own programs. Input: 53 when missing. Binary
+  // creates a missing file, as BASIC does.
+  std::unique_ptr<DosFile> OpenFile(std::string_view name, FileMode mode) const;
   void Close(int channel);
   void CloseAll();
   bool Eof(int channel);
@@ -52,21 +76,37 @@ class Dos {
   const std::map<std::string, std::string>& environment() const { return environment_; }
 
   // The command interpreter that COMSPEC names: runs one command line and returns when it ends;
-  // an empty line runs it interactively until EXIT.
+  // an empty line runs it interactively until EXIT. 53 when COMSPEC is not set.
   void Shell(std::string_view command_line);
 
  private:
   struct Drive {
-    std::filesystem::path folder;
+    std::filesystem::path folder;  // canonical
     std::string current;  // "" for the root, else "\A\B" in upper case
   };
+  struct Resolved;
+  Resolved Resolve(std::string_view dos_path) const;
+  const Drive& DriveOf(char letter) const;  // 68 when not mapped
+  bool IsOpen(const std::filesystem::path& host) const;
+
   std::array<std::optional<Drive>, 26> drives_;
   char current_drive_ = 'C';
   std::array<std::unique_ptr<DosFile>, kMaxChannels + 1> channels_;
   std::map<std::string, std::string> environment_;
 };
 
-// DOS wildcard match of one name ("*.ZDI", "A?C"), case-insensitive, with DOS's 8.3 rules.
+// DOS wildcard match of one name ("*.ZDI", "A?C"), case-insensitive, with DOS's 8.3 rules: the
+// pattern and the name are compared in two parts, before and after the last dot; `?` matches
+// any one character or the end of its part, `*` the rest of its part, and a pattern without a
+// dot matches only names without an extension ("*.*" matches every name). Against an 8.3 name
+// the pattern's parts are cut to 8 and 3 characters as DOS cuts a typed name; a longer host
+// name is matched by its full name under the same rules.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
+bool HasWildcards(std::string_view name);
+bool Fits83(std::string_view name);
+
+// ASCII case mapping, as DOS maps names.
+std::string ToUpperAscii(std::string_view text);
+std::string ToLowerAscii(std::string_view text);
 
 }  // namespace zef

@@ -1,0 +1,176 @@
+// DOS paths on host folders: drive letters, current directories, case-insensitive names, and
+// the fence that keeps every path inside its drive's folder.
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/drive_path.h"
+#include "platform/dos/host_error.h"
+
+namespace zef {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char DriveIndexLetter(char letter) {
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+bool Within(const fs::path& path, const fs::path& root) {
+  auto p = path.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+    if (p == path.end() || *p != *r) return false;
+  }
+  return true;
+}
+
+// One name of a path, with what DOS refuses refused and its trailing dots dropped ("FOO." is
+// "FOO").
+std::string CheckedComponent(std::string_view name) {
+  if (name == "." || name == "..") return std::string(name);
+  for (unsigned char c : name) {
+    if (c < 32 || std::string_view("\"*?:<>|+=;,[]").find(static_cast<char>(c)) !=
+                      std::string_view::npos) {
+      throw DosError(err::kBadFileName);
+    }
+  }
+  while (!name.empty() && name.back() == '.') name.remove_suffix(1);
+  if (name.empty() || name.front() == '.') throw DosError(err::kBadFileName);
+  return std::string(name);
+}
+
+}  // namespace
+
+std::vector<HostEntry> ReadHostDirectory(const fs::path& folder, const fs::path& root) {
+  std::vector<HostEntry> entries;
+  std::error_code error;
+  fs::directory_iterator it(folder, error);
+  if (error) ThrowHostError(error);
+  for (const auto& entry : it) {
+    HostEntry e;
+    e.name = entry.path().filename().string();
+    std::error_code ignored;
+    const fs::file_status own = entry.symlink_status(ignored);
+    if (fs::is_symlink(own)) {
+      const fs::path target = fs::weakly_canonical(entry.path(), ignored);
+      if (ignored || !Within(target, root)) e.leaves_drive = true;
+    }
+    const fs::file_status status = entry.status(ignored);
+    e.directory = fs::is_directory(status);
+    e.exists = fs::exists(status);
+    entries.push_back(std::move(e));
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+const HostEntry* FindHostEntry(const std::vector<HostEntry>& entries, std::string_view name) {
+  const std::string wanted = ToUpperAscii(name);
+  for (const HostEntry& entry : entries) {
+    if (entry.name.size() == wanted.size() && ToUpperAscii(entry.name) == wanted) return &entry;
+  }
+  return nullptr;
+}
+
+void Dos::MapDrive(char letter, const fs::path& folder) {
+  letter = DriveIndexLetter(letter);
+  if (letter < 'A' || letter > 'Z') throw DosError(err::kDeviceUnavailable);
+  std::error_code error;
+  fs::path root = fs::weakly_canonical(fs::absolute(folder), error);
+  if (error) root = fs::absolute(folder).lexically_normal();
+  if (!root.has_filename()) root = root.parent_path();
+  drives_[letter - 'A'] = Drive{root, ""};
+}
+
+bool Dos::HasDrive(char letter) const {
+  letter = DriveIndexLetter(letter);
+  return letter >= 'A' && letter <= 'Z' && drives_[letter - 'A'].has_value();
+}
+
+const Dos::Drive& Dos::DriveOf(char letter) const {
+  if (!HasDrive(letter)) throw DosError(err::kDeviceUnavailable);
+  return *drives_[DriveIndexLetter(letter) - 'A'];
+}
+
+Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
+  if (dos_path.empty()) throw DosError(err::kBadFileName);
+  if (dos_path.find('\0') != std::string_view::npos) throw DosError(err::kBadFileName);
+  Resolved out;
+  out.drive = current_drive_;
+  if (dos_path.size() >= 2 && dos_path[1] == ':') {
+    out.drive = DriveIndexLetter(dos_path[0]);
+    if (out.drive < 'A' || out.drive > 'Z') throw DosError(err::kBadFileName);
+    dos_path.remove_prefix(2);
+  }
+  const Drive& drive = DriveOf(out.drive);
+
+  // The names from the root, "." and ".." taken out; ".." at the root stays there.
+  std::vector<std::string> names;
+  auto add = [&names](std::string_view raw) {
+    std::string name = CheckedComponent(raw);
+    if (name == ".") return;
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+      return;
+    }
+    names.push_back(std::move(name));
+  };
+  auto split = [&add](std::string_view text) {
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      if (i == text.size() || IsSeparator(text[i])) {
+        if (i > start) add(text.substr(start, i - start));
+        start = i + 1;
+      }
+    }
+  };
+  if (dos_path.empty() || !IsSeparator(dos_path.front())) split(drive.current);
+  split(dos_path);
+
+  out.host = drive.folder;
+  out.exists = true;
+  out.directory = true;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
+    const std::vector<HostEntry> entries = ReadHostDirectory(out.host, drive.folder);
+    const HostEntry* entry = FindHostEntry(entries, names[i]);
+    if (entry && entry->leaves_drive) throw DosError(err::kPathFileAccessError);
+    if (!last && (!entry || !entry->directory)) throw DosError(err::kPathNotFound);
+    if (!entry) {
+      out.host /= ToLowerAscii(names[i]);
+      out.exists = out.directory = false;
+      out.dos += "\\" + ToUpperAscii(names[i]);
+      break;
+    }
+    out.host /= entry->name;
+    out.directory = entry->directory;
+    out.exists = entry->exists;
+    out.dos += "\\" + ToUpperAscii(entry->name);
+  }
+  out.root = names.empty();
+  return out;
+}
+
+fs::path Dos::HostPath(std::string_view dos_path) const { return Resolve(dos_path).host; }
+
+std::optional<fs::path> Dos::FindExisting(std::string_view dos_path) const {
+  Resolved r = Resolve(dos_path);
+  if (!r.exists) return std::nullopt;
+  return r.host;
+}
+
+bool Dos::Exists(std::string_view dos_path) const {
+  try {
+    const Resolved r = Resolve(dos_path);
+    return r.exists && !r.directory;
+  } catch (const DosError&) {
+    return false;
+  }
+}
+
+}  // namespace zef
