@@ -18,7 +18,7 @@ constexpr int kBlank = 32;
 constexpr int kQuote = 34;
 constexpr int kComma = 44;
 
-// Number items are gathered here so that reading a file of numbers allocates nothing per item.
+// Long number items are gathered here, so that reading numbers allocates nothing per item.
 std::string number_scratch;
 
 DosFile& StartRead(int channel) {
@@ -127,7 +127,8 @@ std::string ReadItem(int channel) {
   std::string item;
   if (file.Peek() == kQuote) {
     file.Get();
-    for (int c = file.Get(); c != -1 && c != kQuote; c = file.Get()) item.push_back(static_cast<char>(c));
+    for (int c = file.Get(); c != -1 && c != kQuote; c = file.Get())
+      item.push_back(static_cast<char>(c));
   } else {
     for (int c = file.Peek(); c != -1 && c != kComma && c != kReturn; c = file.Peek()) {
       file.Get();
@@ -142,19 +143,31 @@ std::string ReadItem(int channel) {
 int16_t ReadNumber(int channel) {
   DosFile& file = StartRead(channel);
   SkipBlanks(file);
-  number_scratch.clear();
-  for (int c = file.Peek(); c != -1 && c != kBlank && c != kComma && c != kReturn; c = file.Peek()) {
-    file.Get();
-    number_scratch.push_back(static_cast<char>(c));
+  const auto ends_number = [](int c) {
+    return c == -1 || c == kBlank || c == kComma || c == kReturn;
+  };
+  // Short items, nearly all of them, are gathered on the stack; longer ones go to the scratch text.
+  char head[24];
+  size_t length = 0;
+  int c = file.Peek();
+  for (; !ends_number(c) && length < sizeof head; c = file.Peek())
+    head[length++] = static_cast<char>(file.Get());
+  std::string_view item(head, length);
+  if (!ends_number(c)) {
+    number_scratch.assign(head, length);
+    for (; !ends_number(c); c = file.Peek())
+      number_scratch.push_back(static_cast<char>(file.Get()));
+    item = number_scratch;
   }
   EndItem(file);
-  return ToInt16(LeadingNumber(number_scratch));
+  return ToInt16(LeadingNumber(item));
 }
 
 std::string ReadLine(int channel) {
   DosFile& file = StartRead(channel);
   std::string line;
-  for (int c = file.Get(); c != -1 && c != kReturn; c = file.Get()) line.push_back(static_cast<char>(c));
+  for (int c = file.Get(); c != -1 && c != kReturn; c = file.Get())
+    line.push_back(static_cast<char>(c));
   if (file.Peek() == kLineFeed) file.Get();
   return line;
 }
@@ -192,8 +205,8 @@ std::string NumberText(double value) {
 
   // Seven significant digits as d.dddddde+XX, then the trailing zeros dropped.
   char scientific[32];
-  const auto written = std::to_chars(scientific, scientific + sizeof scientific,
-                                     std::fabs(single), std::chars_format::scientific, 6);
+  const auto written = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(single),
+                                     std::chars_format::scientific, 6);
   const std::string_view form(scientific, static_cast<size_t>(written.ptr - scientific));
   const size_t e_at = form.find('e');
   std::string digits;
@@ -219,7 +232,9 @@ std::string NumberText(double value) {
   } else if (point >= k) {
     text.append(digits).append(static_cast<size_t>(point - k), '0');
   } else {
-    text.append(digits, 0, static_cast<size_t>(point)).append(".").append(digits, static_cast<size_t>(point));
+    text.append(digits, 0, static_cast<size_t>(point))
+        .append(".")
+        .append(digits, static_cast<size_t>(point));
   }
   return text;
 }
