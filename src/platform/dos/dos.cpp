@@ -106,9 +106,10 @@ std::vector<DirEntry> Dos::Match(std::string_view pattern) const {
   }
   const std::string_view wanted = name.empty() ? std::string_view("*.*") : name;
   std::vector<DirEntry> found;
-  for (const HostEntry& e : ReadHostDirectory(folder.host, DriveOf(folder.drive).folder)) {
-    if (e.name.front() == '.' || e.leaves_drive || !e.exists) continue;
-    if (WildcardMatch(wanted, e.name)) found.push_back(EntryOf(folder.host / e.name, e.name, e.directory));
+  for (std::string& host_name : HostNames(folder.host)) {
+    if (host_name.front() == '.' || !WildcardMatch(wanted, host_name)) continue;
+    const HostEntry e = Inspect(folder.host, std::move(host_name), DriveOf(folder.drive).folder);
+    if (!e.leaves_drive && e.exists) found.push_back(EntryOf(folder.host / e.name, e.name, e.directory));
   }
   std::stable_sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) {
     return ToUpperAscii(a.name) < ToUpperAscii(b.name);

@@ -45,36 +45,37 @@ std::string CheckedComponent(std::string_view name) {
 
 }  // namespace
 
-std::vector<HostEntry> ReadHostDirectory(const fs::path& folder, const fs::path& root) {
-  std::vector<HostEntry> entries;
+std::vector<std::string> HostNames(const fs::path& folder) {
+  std::vector<std::string> names;
   std::error_code error;
   fs::directory_iterator it(folder, error);
   if (error) ThrowHostError(error);
-  for (const auto& entry : it) {
-    HostEntry e;
-    e.name = entry.path().filename().string();
-    std::error_code ignored;
-    const fs::file_status own = entry.symlink_status(ignored);
-    if (fs::is_symlink(own)) {
-      const fs::path target = fs::weakly_canonical(entry.path(), ignored);
-      if (ignored || !Within(target, root)) e.leaves_drive = true;
-    }
-    const fs::file_status status = entry.status(ignored);
-    e.directory = fs::is_directory(status);
-    e.exists = fs::exists(status);
-    entries.push_back(std::move(e));
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
-  return entries;
+  for (const auto& entry : it) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-const HostEntry* FindHostEntry(const std::vector<HostEntry>& entries, std::string_view name) {
+const std::string* FindHostName(const std::vector<std::string>& names, std::string_view name) {
   const std::string wanted = ToUpperAscii(name);
-  for (const HostEntry& entry : entries) {
-    if (entry.name.size() == wanted.size() && ToUpperAscii(entry.name) == wanted) return &entry;
+  for (const std::string& candidate : names) {
+    if (candidate.size() == wanted.size() && ToUpperAscii(candidate) == wanted) return &candidate;
   }
   return nullptr;
+}
+
+HostEntry Inspect(const fs::path& folder, std::string name, const fs::path& root) {
+  HostEntry e;
+  const fs::path path = folder / name;
+  e.name = std::move(name);
+  std::error_code ignored;
+  if (fs::is_symlink(fs::symlink_status(path, ignored))) {
+    const fs::path target = fs::weakly_canonical(path, ignored);
+    if (ignored || !Within(target, root)) e.leaves_drive = true;
+  }
+  const fs::file_status status = fs::status(path, ignored);
+  e.directory = fs::is_directory(status);
+  e.exists = fs::exists(status);
+  return e;
 }
 
 void Dos::MapDrive(char letter, const fs::path& folder) {
@@ -137,8 +138,10 @@ Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
   out.directory = true;
   for (size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
-    const std::vector<HostEntry> entries = ReadHostDirectory(out.host, drive.folder);
-    const HostEntry* entry = FindHostEntry(entries, names[i]);
+    const std::vector<std::string> host_names = HostNames(out.host);
+    const std::string* found = FindHostName(host_names, names[i]);
+    const std::optional<HostEntry> entry =
+        found ? std::optional(Inspect(out.host, *found, drive.folder)) : std::nullopt;
     if (entry && entry->leaves_drive) throw DosError(err::kPathFileAccessError);
     if (!last && (!entry || !entry->directory)) throw DosError(err::kPathNotFound);
     if (!entry) {

@@ -25,10 +25,12 @@ struct HostEntry {
   bool leaves_drive = false;  // a link whose target lies outside the drive's folder
 };
 
-// A host folder's entries sorted by name (bytes); failures to read it are DOS errors.
-std::vector<HostEntry> ReadHostDirectory(const std::filesystem::path& folder,
-                                         const std::filesystem::path& root);
-// The first entry, in that order, whose name equals `name` ignoring case.
-const HostEntry* FindHostEntry(const std::vector<HostEntry>& entries, std::string_view name);
+// A host folder's names sorted by bytes; failures to read it are DOS errors.
+std::vector<std::string> HostNames(const std::filesystem::path& folder);
+// The first of them whose name equals `name` ignoring case, or null.
+const std::string* FindHostName(const std::vector<std::string>& names, std::string_view name);
+// What one of them is.
+HostEntry Inspect(const std::filesystem::path& folder, std::string name,
+                  const std::filesystem::path& root);
 
 }  // namespace zef
