@@ -1,0 +1,45 @@
+#include "gfx/bmg.h"
+
+#include "io/items.h"
+#include "platform/machine.h"
+
+namespace zef {
+
+namespace {
+
+// Opens the picture, hands every pixel value to plot(c, r, v) as it is read, and closes it.
+template <typename Plot>
+void ReadBmg(std::string& name, Plot plot) {
+  AddBmgExtension(name);
+  Dos& dos = M().dos;
+  const int channel = dos.FreeFile();
+  dos.Open(name, FileMode::Input, channel);
+  const int16_t width = ReadNumber(channel);
+  const int16_t height = ReadNumber(channel);
+  for (int r = 1; r <= height; ++r)
+    for (int c = 1; c <= width; ++c) plot(c, r, ReadNumber(channel));
+  dos.Close(channel);
+}
+
+}  // namespace
+
+void AddBmgExtension(std::string& name) {
+  std::string lower = name;
+  for (char& ch : lower)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  if (lower.find(".bmg") == std::string::npos) name += ".bmg";
+}
+
+void DrawBmg(std::string& name, int16_t x, int16_t y) {
+  ScreenDevice& screen = M().screen;
+  ReadBmg(name, [&](int c, int r, int16_t v) {
+    if (v <= 15) screen.Pset(ToInt16(x + c), ToInt16(y + r), v);
+  });
+}
+
+void DrawBmgCorner(std::string& name) {
+  ScreenDevice& screen = M().screen;
+  ReadBmg(name, [&](int c, int r, int16_t v) { screen.Pset(c, r, v); });
+}
+
+}  // namespace zef

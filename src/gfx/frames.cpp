@@ -1,0 +1,53 @@
+#include "gfx/frames.h"
+
+#include "core/shell_state.h"
+#include "gfx/text.h"
+#include "io/items.h"
+#include "platform/machine.h"
+
+namespace zef {
+
+void DrawWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view title) {
+  const Settings& settings = S().settings;
+  ScreenDevice& screen = M().screen;
+  screen.FilledBox(x1, y1, x2, y2, settings.dbox);
+  screen.Line(x1, y1, x2, y1, settings.bc1);
+  screen.Line(x1, y1, x1, y2 - 1, settings.bc1);
+  screen.Line(x1, y2, x2, y2, 8);
+  screen.Line(x2, y2, x2, y1 + 1, 8);
+  screen.Line(x1 + 2, y1 + 2, x2 - 2, y1 + 2, settings.bc2);
+  screen.Line(x1 + 2, y1 + 2, x1 + 2, y1 + 15, settings.bc2);
+  screen.Line(x1 + 2, y1 + 15, x2 - 2, y1 + 15, settings.bc1);
+  screen.Line(x2 - 2, y1 + 15, x2 - 2, y1 + 2, settings.bc1);
+  screen.FilledBox(x1 + 3, y1 + 3, x2 - 4, y1 + 14, settings.activetitlebar);
+  DrawText(title, ToInt16(x1 + 5), ToInt16(y1 + 5), settings.bartext);
+  CloseBox(ToInt16(x2 - 16), ToInt16(y1 + 4));
+}
+
+void CloseBox(int16_t x, int16_t y) {
+  Bevel(ToInt16(x - 3), ToInt16(y - 1), ToInt16(x + 13), ToInt16(y + 14), 0);
+  ScreenDevice& screen = M().screen;
+  screen.Line(x + 3, y + 3, x + 7, y + 7, 0);
+  screen.Line(x + 3, y + 7, x + 7, y + 3, 0);
+}
+
+void Bevel(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, int16_t pressed) {
+  y1 = ToInt16(y1 - 2);
+  y2 = ToInt16(y2 - 2);
+  const int a = x1, b = y1, c = x2, d = y2;
+  const int light = pressed == 0 ? 15 : 8;
+  const int dark = pressed == 0 ? 8 : 15;
+  ScreenDevice& screen = M().screen;
+  screen.FilledBox(a + 3, b + 2, c - 3, d - 2, 7);
+  screen.FilledBox(a + 2, b + 2, c - 2, b + 3, light);
+  screen.FilledBox(a + 2, b + 2, a + 3, d - 2, light);
+  screen.Line(a + 2, d - 2, c - 2, d - 2, dark);
+  screen.Line(c - 2, d - 2, c - 2, b + 2, dark);
+  screen.Line(c - 3, d - 3, c - 3, b + 3, dark);
+  if (pressed > 0) {
+    x1 = ToInt16(x1 + 1);
+    y1 = ToInt16(y1 + 1);
+  }
+}
+
+}  // namespace zef

@@ -1,0 +1,25 @@
+#pragma once
+// The 3-D look: framed windows with a title bar and a close box, and raised or sunken grey panels.
+// They only draw; none of them looks at the mouse.
+#include <cstdint>
+#include <string_view>
+
+namespace zef {
+
+// A window body in `dbox`, light top and left edges in `bc1`, dark bottom and right edges in 8, a
+// sunken title-bar groove holding the bar in `activetitlebar`, the title in `bartext` and a close box.
+void DrawWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view title);
+
+// The raised close box with its black cross; in a window it sits at (x2 - 16, y1 + 4).
+void CloseBox(int16_t x, int16_t y);
+
+// A grey panel, raised when pressed is 0 and sunken otherwise. The caller's variables come back
+// changed: y1 and y2 are 2 less, and when pressed is above 0, x1 and y1 are then 1 more (the
+// scroll bars reuse them).
+void Bevel(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, int16_t pressed);
+// The same for a caller that passes values and has no use for them afterwards.
+inline void Bevel(int16_t&& x1, int16_t&& y1, int16_t&& x2, int16_t&& y2, int16_t pressed) {
+  Bevel(x1, y1, x2, y2, pressed);
+}
+
+}  // namespace zef
