@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "desktop/menus.h"
 #include "io/dir_list.h"
+#include "sound/blaster.h"
 #include "zdi/run_zdi.h"
 
 namespace zef {
@@ -17,6 +18,7 @@ struct ShellState {
   MenuState menu;
   ZdiState zdi;
   MainLoop loop;
+  SoundState sound;
 };
 
 ShellState& S();

@@ -4,7 +4,13 @@
 
 namespace zef {
 
-Devices::Devices(Machine&) {}
+Devices::Devices(Machine& machine)
+    : pic(machine, [this] { Sync(); }),
+      dma(machine, [this] { Sync(); }),
+      sound_blaster(machine, dma, pic),
+      speaker(machine),
+      keyboard_controller(machine) {}
+
 Devices::~Devices() = default;
 
 }  // namespace zef

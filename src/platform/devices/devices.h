@@ -1,5 +1,11 @@
 #pragma once
 // The chips behind the port bus. Each registers its ports with the machine's bus when made.
+#include "platform/devices/dma8237.h"
+#include "platform/devices/keyboard_controller.h"
+#include "platform/devices/pic8259.h"
+#include "platform/devices/sound_blaster.h"
+#include "platform/devices/speaker.h"
+
 namespace zef {
 
 struct Machine;
@@ -7,6 +13,17 @@ struct Machine;
 struct Devices {
   explicit Devices(Machine& machine);
   ~Devices();
+  Devices(const Devices&) = delete;
+  Devices& operator=(const Devices&) = delete;
+
+  // Time-driven chips catch up with machine time before any of their ports answers.
+  void Sync() { sound_blaster.Advance(); }
+
+  Pic8259 pic;
+  Dma8237 dma;
+  SoundBlaster sound_blaster;
+  PcSpeaker speaker;
+  KeyboardController keyboard_controller;
 };
 
 }  // namespace zef
