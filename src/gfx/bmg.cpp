@@ -1,11 +1,19 @@
 #include "gfx/bmg.h"
 
 #include "io/items.h"
+#include "platform/errors.h"
 #include "platform/machine.h"
 
 namespace zef {
 
 namespace {
+
+// The system's integer sums are 16-bit: a position past that range is an overflow.
+int Sum16(int a, int b) {
+  const int sum = a + b;
+  if (sum < -32768 || sum > 32767) throw DosError(err::kOverflow);
+  return sum;
+}
 
 // Opens the picture, hands every pixel value to plot(c, r, v) as it is read, and closes it.
 template <typename Plot>
@@ -33,7 +41,7 @@ void AddBmgExtension(std::string& name) {
 void DrawBmg(std::string& name, int16_t x, int16_t y) {
   ScreenDevice& screen = M().screen;
   ReadBmg(name, [&](int c, int r, int16_t v) {
-    if (v <= 15) screen.Pset(ToInt16(x + c), ToInt16(y + r), v);
+    if (v <= 15) screen.Pset(Sum16(x, c), Sum16(y, r), v);
   });
 }
 
