@@ -1,1 +1,504 @@
-// The window host (SDL2). Being built.
+#include "platform/window_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/png.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "platform/wav_writer.h"
+
+namespace zef {
+
+namespace {
+
+constexpr uint64_t kFrameMicros = 1000000 / 60;
+constexpr uint64_t kPumpMicros = 1000;   // how often a busy shell's polls look at the window's events
+constexpr uint64_t kAudioMicros = 3000;  // how often sound is handed to the device
+constexpr uint64_t kMaxDelayDebt = 20000;
+// Polls in a row that found nothing new before the host sleeps: a few passes of any loop.
+constexpr int kIdlePolls = 64;
+constexpr size_t kBytesPerFrame = 4;
+constexpr size_t kCushionFrames = kAudioRate / 100;   // queued ahead when sound starts: 10 ms
+constexpr size_t kMaxQueuedFrames = kAudioRate / 25;  // more than this has drifted: start again
+constexpr size_t kSilenceKept = kAudioRate / 20;      // silence between sounds still queued
+
+// The pointer, hot spot at the tip: '#' black outline, '.' white.
+constexpr std::array<std::string_view, 19> kArrow = {
+    "#",          "##",         "#.#",          "#..#",         "#...#",
+    "#....#",     "#.....#",    "#......#",     "#.......#",    "#........#",
+    "#.........#", "#......####", "#...#..#",    "#..##..#",     "#.#  #..#",
+    "##   #..#",  "#     #..#", "      #..#",   "       ##",
+};
+
+struct BiosKey {
+  uint8_t character, scan;
+};
+
+std::optional<BiosKey> SpecialKey(SDL_Keycode sym, uint16_t mod) {
+  const bool num_lock = (mod & KMOD_NUM) != 0;
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return BiosKey{key::kEnter, 0x1C};
+    case SDLK_BACKSPACE: return BiosKey{key::kBackspace, 0x0E};
+    case SDLK_TAB: return BiosKey{key::kTab, 0x0F};
+    case SDLK_ESCAPE: return BiosKey{key::kEscape, 0x01};
+    case SDLK_UP: return BiosKey{0, key::kUp};
+    case SDLK_DOWN: return BiosKey{0, key::kDown};
+    case SDLK_LEFT: return BiosKey{0, key::kLeft};
+    case SDLK_RIGHT: return BiosKey{0, key::kRight};
+    case SDLK_HOME: return BiosKey{0, key::kHome};
+    case SDLK_END: return BiosKey{0, key::kEnd};
+    case SDLK_PAGEUP: return BiosKey{0, key::kPgUp};
+    case SDLK_PAGEDOWN: return BiosKey{0, key::kPgDn};
+    case SDLK_INSERT: return BiosKey{0, key::kInsert};
+    case SDLK_DELETE: return BiosKey{0, key::kDelete};
+    case SDLK_F11: return BiosKey{0, key::kF11};
+    case SDLK_F12: return BiosKey{0, key::kF12};
+    default: break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return BiosKey{0, static_cast<uint8_t>(key::kF1 + (sym - SDLK_F1))};
+  if (num_lock) return std::nullopt;  // the keypad's digits then come as text
+  switch (sym) {
+    case SDLK_KP_7: return BiosKey{0, key::kHome};
+    case SDLK_KP_8: return BiosKey{0, key::kUp};
+    case SDLK_KP_9: return BiosKey{0, key::kPgUp};
+    case SDLK_KP_4: return BiosKey{0, key::kLeft};
+    case SDLK_KP_6: return BiosKey{0, key::kRight};
+    case SDLK_KP_1: return BiosKey{0, key::kEnd};
+    case SDLK_KP_2: return BiosKey{0, key::kDown};
+    case SDLK_KP_3: return BiosKey{0, key::kPgDn};
+    case SDLK_KP_0: return BiosKey{0, key::kInsert};
+    case SDLK_KP_PERIOD: return BiosKey{0, key::kDelete};
+    default: return std::nullopt;
+  }
+}
+
+// The first zefNNNN.EXT not yet in the folder, so no capture is ever overwritten.
+std::filesystem::path NextCapture(const std::filesystem::path& folder, const char* extension) {
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "zef%04d.%s", n, extension);
+    const auto path = folder / name;
+    if (!std::filesystem::exists(path)) return path;
+  }
+}
+
+SDL_Rect Fit(int width, int height, int shown_height) {
+  SDL_Rect dest{0, 0, width, height};
+  if (static_cast<int64_t>(width) * shown_height > static_cast<int64_t>(height) * kScreenWidth) {
+    dest.w = static_cast<int>(static_cast<int64_t>(height) * kScreenWidth / shown_height);
+    dest.x = (width - dest.w) / 2;
+  } else {
+    dest.h = static_cast<int>(static_cast<int64_t>(width) * shown_height / kScreenWidth);
+    dest.y = (height - dest.h) / 2;
+  }
+  dest.w = std::max(dest.w, 1);
+  dest.h = std::max(dest.h, 1);
+  return dest;
+}
+
+}  // namespace
+
+struct WindowHost::Impl {
+  explicit Impl(const WindowOptions& o);
+  ~Impl();
+
+  uint64_t Now() const {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+  }
+
+  bool Pump();
+  bool Key(const SDL_KeyboardEvent& event);
+  bool Text(const char* utf8);
+  void MovePointer(int window_x, int window_y);
+  void Tend(uint64_t now);
+  bool Dirty() const;
+  void Present(uint64_t now);
+  void Sleep(uint64_t now, uint64_t until);
+  uint64_t NextTick(uint64_t now) const;
+  uint64_t NextWake(uint64_t now, uint64_t until) const;
+  bool AudioActive() const { return audio != 0 && silent_run <= kSilenceKept; }
+  void Sink(const int16_t* stereo, size_t frames);
+  void Screenshot();
+  void ToggleRecording();
+
+  WindowOptions options;
+  int shown_height;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  SDL_Texture* prescaled = nullptr;  // nearest-neighbour enlargement, then smoothed to the window
+  int prescaled_w = 0, prescaled_h = 0;
+  SDL_AudioDeviceID audio = 0;
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t{kScreenWidth} * kScreenHeight);
+
+  uint64_t last_pump = 0, last_present = 0, last_audio = 0;
+  bool force_present = true;
+  uint64_t presented_generation = 0;
+  bool presented_pointer = false;
+  int presented_x = -1, presented_y = -1;
+  uint64_t seen_generation = 0;
+  int idle_polls = 0;
+  uint64_t delay_debt = 0;
+  size_t silent_run = kSilenceKept + 1;
+  AudioTap tap;
+  WavWriter recording;
+  bool recording_on = false;
+};
+
+WindowHost::Impl::Impl(const WindowOptions& o) : options(o), shown_height(o.square_pixels ? kScreenHeight : 480) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+  window = SDL_CreateWindow("Zef 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth, shown_height,
+                            SDL_WINDOW_RESIZABLE);
+  if (window) renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer)
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  if (!texture) {
+    const std::string why = SDL_GetError();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw NoDisplay(why);
+  }
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  SDL_SetWindowMinimumSize(window, kScreenWidth / 2, shown_height / 2);
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+
+  // Without a sound device the shell runs all the same, in silence.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 256;
+    audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (audio != 0) SDL_PauseAudioDevice(audio, 0);
+  }
+}
+
+WindowHost::Impl::~Impl() {
+  if (recording_on) recording.Close();
+  if (audio != 0) SDL_CloseAudioDevice(audio);
+  if (prescaled) SDL_DestroyTexture(prescaled);
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+void WindowHost::Impl::MovePointer(int window_x, int window_y) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const SDL_Rect dest = Fit(width, height, shown_height);
+  const auto x = static_cast<int64_t>(window_x - dest.x) * kScreenWidth / dest.w;
+  const auto y = static_cast<int64_t>(window_y - dest.y) * kScreenHeight / dest.h;
+  M().mouse.MoveTo(static_cast<int>(std::clamp<int64_t>(x, 0, kScreenWidth - 1)),
+                   static_cast<int>(std::clamp<int64_t>(y, 0, kScreenHeight - 1)));
+}
+
+bool WindowHost::Impl::Pump() {
+  bool input = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        throw HostQuit{};
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw HostQuit{};
+        force_present = true;
+        break;
+      case SDL_MOUSEMOTION:
+        MovePointer(event.motion.x, event.motion.y);
+        input = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) break;
+        MovePointer(event.button.x, event.button.y);
+        M().mouse.SetButton(event.button.button == SDL_BUTTON_LEFT ? 0 : 1, event.type == SDL_MOUSEBUTTONDOWN);
+        input = true;
+        break;
+      case SDL_KEYDOWN:
+        input |= Key(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        input |= Text(event.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+  return input;
+}
+
+bool WindowHost::Impl::Key(const SDL_KeyboardEvent& event) {
+  const SDL_Keycode sym = event.keysym.sym;
+  const uint16_t mod = event.keysym.mod;
+  const bool alt = (mod & KMOD_ALT) != 0, ctrl = (mod & KMOD_CTRL) != 0;
+  if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+    if (!event.repeat) {
+      const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      force_present = true;
+    }
+    return false;
+  }
+  if (ctrl && (sym == SDLK_F5 || sym == SDLK_F6)) {
+    if (!event.repeat) sym == SDLK_F5 ? Screenshot() : ToggleRecording();
+    return false;
+  }
+  if (const auto bios = SpecialKey(sym, mod)) {
+    M().keyboard.Push(bios->character, bios->scan);
+    return true;
+  }
+  // Control letters give the control codes 1 to 26, as the BIOS does; they come as no text.
+  if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) {
+    M().keyboard.Push(static_cast<uint8_t>(sym - SDLK_a + 1));
+    return true;
+  }
+  return false;
+}
+
+bool WindowHost::Impl::Text(const char* utf8) {
+  if (SDL_GetModState() & KMOD_LALT) return false;
+  const auto bytes = Cp437FromUtf8(utf8);
+  if (!bytes) return false;
+  bool input = false;
+  for (const char c : *bytes) {
+    const auto character = static_cast<uint8_t>(c);
+    if (character < 32 || character == 127) continue;
+    M().keyboard.Push(character);
+    input = true;
+  }
+  return input;
+}
+
+bool WindowHost::Impl::Dirty() const {
+  const MouseDriver& mouse = M().mouse;
+  return force_present || M().screen.generation() != presented_generation ||
+         mouse.pointer_visible() != presented_pointer ||
+         (mouse.pointer_visible() && (mouse.x() != presented_x || mouse.y() != presented_y));
+}
+
+void WindowHost::Impl::Tend(uint64_t now) {
+  if (now - last_audio >= kAudioMicros) {
+    last_audio = now;
+    M().audio.RenderUntil(now);
+  }
+  if (Dirty() && (force_present || now - last_present >= kFrameMicros)) Present(now);
+}
+
+void WindowHost::Impl::Present(uint64_t now) {
+  const ScreenDevice& screen = M().screen;
+  const MouseDriver& mouse = M().mouse;
+  std::array<uint32_t, 16> colours;
+  for (int i = 0; i < 16; ++i) {
+    const Rgb c = screen.palette(i);
+    colours[i] = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+  }
+  const std::vector<uint8_t> indices = ShownIndices(screen);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = colours[indices[i] & 15];
+  if (mouse.pointer_visible()) {
+    for (int row = 0; row < static_cast<int>(kArrow.size()); ++row) {
+      const int y = mouse.y() + row;
+      if (y >= kScreenHeight) break;
+      for (int column = 0; column < static_cast<int>(kArrow[row].size()); ++column) {
+        const int x = mouse.x() + column;
+        const char dot = kArrow[row][column];
+        if (x >= kScreenWidth || dot == ' ') continue;
+        pixels[static_cast<size_t>(y) * kScreenWidth + x] = dot == '#' ? 0xFF000000u : 0xFFFFFFFFu;
+      }
+    }
+  }
+  SDL_UpdateTexture(texture, nullptr, pixels.data(), kScreenWidth * static_cast<int>(sizeof(uint32_t)));
+
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  const SDL_Rect dest = Fit(width, height, shown_height);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  // Whole-pixel enlargement first, then a smooth scale to the window: sharp, without uneven rows.
+  const int wide = std::clamp((dest.w + kScreenWidth - 1) / kScreenWidth, 1, 6);
+  const int high = std::clamp((dest.h + kScreenHeight - 1) / kScreenHeight, 1, 6);
+  if ((wide > 1 || high > 1) && SDL_RenderTargetSupported(renderer)) {
+    if (!prescaled || prescaled_w != wide * kScreenWidth || prescaled_h != high * kScreenHeight) {
+      if (prescaled) SDL_DestroyTexture(prescaled);
+      prescaled_w = wide * kScreenWidth;
+      prescaled_h = high * kScreenHeight;
+      prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, prescaled_w, prescaled_h);
+      if (prescaled) SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
+    }
+  }
+  if (prescaled && prescaled_w == wide * kScreenWidth && prescaled_h == high * kScreenHeight &&
+      SDL_SetRenderTarget(renderer, prescaled) == 0) {
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderCopy(renderer, prescaled, nullptr, &dest);
+  } else {
+    SDL_RenderCopy(renderer, texture, nullptr, &dest);
+  }
+  SDL_RenderPresent(renderer);
+
+  presented_generation = screen.generation();
+  presented_pointer = mouse.pointer_visible();
+  presented_x = mouse.x();
+  presented_y = mouse.y();
+  force_present = false;
+  last_present = now;
+}
+
+uint64_t WindowHost::Impl::NextTick(uint64_t now) const {
+  const double seconds = options.clock_start + static_cast<double>(now) / 1e6;
+  const double next = (std::floor(seconds * kTicksPerSecond) + 1) / kTicksPerSecond;
+  return static_cast<uint64_t>(std::ceil((next - options.clock_start) * 1e6)) + 200;
+}
+
+// The earliest moment something may need doing: the end of a wait, the next frame to show, the
+// next sound block to hand over.
+uint64_t WindowHost::Impl::NextWake(uint64_t now, uint64_t until) const {
+  uint64_t wake = until;
+  if (Dirty()) wake = std::min(wake, last_present + kFrameMicros);
+  if (AudioActive()) wake = std::min(wake, last_audio + kAudioMicros);
+  return std::max(wake, now);
+}
+
+void WindowHost::Impl::Sleep(uint64_t now, uint64_t until) {
+  if (until <= now) return;
+  const uint64_t span = until - now;
+  if (span >= 2000) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(span / 1000));
+  } else {
+    std::this_thread::sleep_for(std::chrono::microseconds(span));
+  }
+}
+
+void WindowHost::Impl::Sink(const int16_t* stereo, size_t frames) {
+  if (tap) tap(stereo, frames);
+  if (recording_on) recording.Write(stereo, frames);
+  if (audio == 0) return;
+  const bool silent = std::all_of(stereo, stereo + frames * 2, [](int16_t s) { return s == 0; });
+  silent_run = silent ? silent_run + frames : 0;
+  if (silent && silent_run > kSilenceKept) return;
+  size_t queued = SDL_GetQueuedAudioSize(audio) / kBytesPerFrame;
+  if (queued > kMaxQueuedFrames) {
+    SDL_ClearQueuedAudio(audio);
+    queued = 0;
+  }
+  if (queued == 0) {
+    if (silent) return;
+    static const std::vector<int16_t> cushion(kCushionFrames * 2, 0);
+    SDL_QueueAudio(audio, cushion.data(), static_cast<Uint32>(kCushionFrames * kBytesPerFrame));
+  }
+  SDL_QueueAudio(audio, stereo, static_cast<Uint32>(frames * kBytesPerFrame));
+}
+
+void WindowHost::Impl::Screenshot() {
+  try {
+    std::filesystem::create_directories(options.capture);
+    const auto path = NextCapture(options.capture, "png");
+    // Written aside and then moved into place: whoever watches the folder never sees half a file.
+    auto part = path;
+    part += ".part";
+    WritePng(part, M().screen);
+    std::filesystem::rename(part, path);
+    std::fprintf(stderr, "zef: screenshot saved to %s\n", path.string().c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zef: no screenshot: %s\n", e.what());
+  }
+}
+
+void WindowHost::Impl::ToggleRecording() {
+  if (recording_on) {
+    recording.Close();
+    recording_on = false;
+    std::fprintf(stderr, "zef: sound recording stopped\n");
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(options.capture, ec);
+  const auto path = NextCapture(options.capture, "wav");
+  recording_on = recording.Open(path);
+  std::fprintf(stderr, recording_on ? "zef: recording sound to %s\n" : "zef: cannot record sound to %s\n",
+               path.string().c_str());
+}
+
+WindowHost::WindowHost(const WindowOptions& options) : impl_(std::make_unique<Impl>(options)) {}
+WindowHost::~WindowHost() = default;
+
+void WindowHost::Attach(Machine& machine) {
+  machine.audio.SetSink([impl = impl_.get()](const int16_t* stereo, size_t frames) { impl->Sink(stereo, frames); });
+}
+
+void WindowHost::SetAudioTap(AudioTap tap) { impl_->tap = std::move(tap); }
+
+uint64_t WindowHost::Micros() { return impl_->Now(); }
+
+void WindowHost::OnPoll(Poll what) {
+  Impl& w = *impl_;
+  uint64_t now = w.Now();
+  bool input = false;
+  if (now - w.last_pump >= kPumpMicros) {
+    input = w.Pump();
+    w.last_pump = now;
+  }
+  w.Tend(now);
+  // A port is read in the sound driver's tight waits: never sleep there, the next block is due.
+  if (what == Poll::PortRead) return;
+  const uint64_t generation = M().screen.generation();
+  if (input || generation != w.seen_generation) {
+    w.seen_generation = generation;
+    w.idle_polls = 0;
+    return;
+  }
+  if (++w.idle_polls < kIdlePolls) return;
+  w.idle_polls = 0;
+  // Nothing the shell can see changes before the clock's next tick, an event, a frame or a block.
+  w.Sleep(now, w.NextWake(now, w.NextTick(now)));
+  now = w.Now();
+  w.Pump();
+  w.last_pump = now;
+  w.Tend(now);
+}
+
+void WindowHost::Delay(uint64_t micros) {
+  Impl& w = *impl_;
+  uint64_t now = w.Now();
+  // Oversleeping is paid back on the next wait, so a run of short waits keeps its pace.
+  const uint64_t credit = std::min(w.delay_debt, micros);
+  w.delay_debt -= credit;
+  const uint64_t until = now + micros - credit;
+  for (;;) {
+    if (now - w.last_pump >= kPumpMicros) {
+      w.Pump();
+      w.last_pump = now;
+    }
+    w.Tend(now);
+    if (now >= until) break;
+    w.Sleep(now, w.NextWake(now, until));
+    now = w.Now();
+  }
+  w.delay_debt = std::min(kMaxDelayDebt, w.delay_debt + (now - until));
+}
+
+}  // namespace zef

@@ -1,0 +1,70 @@
+#pragma once
+// Running the built program from a test: its exit status, what it wrote, and folders to run it in.
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zef::test {
+
+// A fresh folder, removed with everything in it at the end of the test.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::filesystem::path& p) const { return path_ / p; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A program started in the background. `env` entries "NAME=VALUE" set a variable for it, "NAME"
+// alone removes it; the rest of the test's environment goes along.
+class Process {
+ public:
+  Process(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+          const std::filesystem::path& cwd = {});
+  ~Process();  // kills it if it still runs
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  // The exit status (128 + the signal when killed by one), or nothing when it still runs.
+  std::optional<int> Wait(std::chrono::milliseconds timeout);
+  std::string out() const;
+  std::string err() const;
+  pid_t pid() const { return pid_; }
+
+ private:
+  TempFolder output_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+struct Finished {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the program to its end (a minute at most).
+Finished RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+             const std::filesystem::path& cwd = {});
+// The zef binary with these arguments.
+Finished RunZef(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                const std::filesystem::path& cwd = {});
+
+// Asks a window of an X display to close, as a window manager does (WM_DELETE_WINDOW).
+bool CloseWindow(const std::string& display, unsigned long window);
+
+std::optional<std::filesystem::path> FindInPath(const std::string& name);
+std::string ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+// A copy of the sample disk that ships with the program.
+std::filesystem::path CopySampleDisk(const std::filesystem::path& to);
+
+}  // namespace zef::test

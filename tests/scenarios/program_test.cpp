@@ -1,0 +1,191 @@
+// The program as its users run it: options, exit statuses, the default disk, and runs that are
+// the same byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/png.h"
+#include "platform/screen.h"
+#include "scenarios/program.h"
+
+namespace zef::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Program : public ::testing::Test {
+ protected:
+  Program() : disk(CopySampleDisk(dir / "disk")) {}
+  fs::path Script(const std::string& text) const {
+    WriteBytes(dir / "script.txt", text);
+    return dir / "script.txt";
+  }
+  // A headless run of the script on the sample disk, in the test's folder.
+  Finished RunScript(const std::string& text, std::vector<std::string> more = {}) const {
+    std::vector<std::string> args = {"--headless", "--drive", "C=" + disk.string(), "--script", Script(text).string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunZef(args, {}, dir.path());
+  }
+
+  TempFolder dir;
+  fs::path disk;
+};
+
+TEST_F(Program, TheSameScriptGivesTheSameRunByteForByte) {
+  const fs::path script = Script(
+      "move 100 100\nwait 0.5\nshot one.png\nclick 20 5\nwait 1\nkey Escape\nclick 300 200\n"
+      "type hello\nwait 0.5\nshot two.png\n");
+  std::vector<std::string> outputs[2];
+  for (int run = 0; run < 2; ++run) {
+    const fs::path out = dir / ("run" + std::to_string(run));
+    fs::create_directory(out);
+    const Finished f = RunZef({"--headless", "--drive", "C=" + disk.string(), "--script", script.string(),
+                               "--screenshot", "end.png", "--audio-out", "sound.wav", "--port-log", "ports.txt"},
+                              {}, out);
+    ASSERT_EQ(f.status, 0) << f.err;
+    for (const char* name : {"one.png", "two.png", "end.png", "sound.wav", "ports.txt"})
+      outputs[run].push_back(ReadBytes(out / name));
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+  // The script did move things: the pointer readout differs between the two shots.
+  EXPECT_NE(ReadPngIndices(dir / "run0" / "one.png"), ReadPngIndices(dir / "run0" / "two.png"));
+}
+
+struct StatusCase {
+  const char* what;
+  std::vector<std::string> args;  // DISK and SCRIPT stand for the sample disk and the script
+  std::string script;
+  int status;
+  std::string in_stderr;
+};
+
+TEST_F(Program, ExitStatuses) {
+  TempFolder empty;
+  const std::vector<StatusCase> cases = {
+      {"script ran out", {"--headless", "--drive", "C=DISK", "--script", "SCRIPT"}, "wait 1\n", 0, ""},
+      {"no script at all", {"--headless", "--drive", "C=DISK"}, "", 0, ""},
+      {"no mouse", {"--headless", "--drive", "C=DISK", "--no-mouse"}, "", 1, ""},
+      {"unknown option", {"--headless", "--bogus"}, "", 2, "--bogus"},
+      {"stray argument", {"--headless", "disk"}, "", 2, "'disk'"},
+      {"bad drive letter", {"--headless", "--drive", "1=DISK"}, "", 2, "--drive"},
+      {"missing drive folder", {"--headless", "--drive", "C=/no/such/folder"}, "", 2, "/no/such/folder"},
+      {"bad time", {"--headless", "--drive", "C=DISK", "--time", "24:00:00"}, "", 2, "24:00:00"},
+      {"bad env", {"--headless", "--drive", "C=DISK", "--env", "=x"}, "", 2, "--env"},
+      {"value missing", {"--headless", "--script"}, "", 2, "--script"},
+      {"script without headless", {"--drive", "C=DISK", "--script", "SCRIPT"}, "wait 1\n", 2, "--headless"},
+      {"bad script line", {"--headless", "--drive", "C=DISK", "--script", "SCRIPT"}, "wait 1\nmove 1\n", 2, "line 2"},
+      {"missing script", {"--headless", "--drive", "C=DISK", "--script", "/no/such/script"}, "", 2, "/no/such/script"},
+      {"no zefdir.ini", {"--headless", "--drive", "C=" + empty.path().string(), "--script", "SCRIPT"}, "wait 1\n", 3,
+       "zef: fatal error 53\n"},
+  };
+  for (const StatusCase& c : cases) {
+    std::vector<std::string> args;
+    for (std::string arg : c.args) {
+      if (const size_t at = arg.find("DISK"); at != std::string::npos) arg.replace(at, 4, disk.string());
+      if (arg == "SCRIPT") arg = Script(c.script).string();
+      args.push_back(arg);
+    }
+    const Finished f = RunZef(args);
+    EXPECT_EQ(f.status, c.status) << c.what << "\n" << f.err;
+    EXPECT_NE(f.err.find(c.in_stderr), std::string::npos) << c.what << ": " << f.err;
+    if (c.status != 3) {
+      EXPECT_EQ(f.err.find("fatal error"), std::string::npos) << c.what;
+    }
+  }
+}
+
+TEST_F(Program, HelpAndVersion) {
+  const Finished help = RunZef({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--drive", "--headless", "--script", "--screenshot", "--audio-out", "--port-log", "--env",
+                             "--time", "--no-mouse", "--square-pixels", "--version"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  const Finished version = RunZef({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "zef " ZEF_VERSION "\n");
+}
+
+TEST_F(Program, NoMouseEndsOnTheTextScreen) {
+  const Finished f = RunZef({"--headless", "--drive", "C=" + disk.string(), "--no-mouse", "--screenshot", "end.png"},
+                            {}, dir.path());
+  ASSERT_EQ(f.status, 1) << f.err;
+  ScreenDevice expected;
+  expected.Print("Mouse not found");
+  EXPECT_EQ(ReadPngIndices(dir / "end.png"), ShownIndices(expected));
+}
+
+TEST_F(Program, AMissingZefdirEndsOnTheErrorScreenWithCode53) {
+  TempFolder empty;
+  const fs::path script = Script("shot fatal.txt\nkey x\n");
+  const Finished f = RunZef({"--headless", "--drive", "C=" + empty.path().string(), "--script", script.string(),
+                             "--screenshot", "end.png"},
+                            {}, dir.path());
+  EXPECT_EQ(f.status, 3);
+  EXPECT_NE(f.err.find("zef: fatal error 53\n"), std::string::npos) << f.err;
+  EXPECT_NE(ReadBytes(dir / "fatal.txt").find("\nExiting Zef 2 with error code : 53 "), std::string::npos);
+  EXPECT_FALSE(ReadPngIndices(dir / "end.png").empty());
+}
+
+TEST_F(Program, TheScreenshotIsWrittenWhateverEndsTheRun) {
+  const Finished f = RunScript("wait 0.5\nshot now.png\n", {"--screenshot", "end.png"});
+  ASSERT_EQ(f.status, 0) << f.err;
+  EXPECT_EQ(ReadBytes(dir / "now.png"), ReadBytes(dir / "end.png"));
+}
+
+TEST_F(Program, SoundFileFollowsTheVirtualTimeline) {
+  const Finished f = RunScript("wait 2\n", {"--audio-out", "sound.wav"});
+  ASSERT_EQ(f.status, 0) << f.err;
+  const std::string wav = ReadBytes(dir / "sound.wav");
+  ASSERT_GE(wav.size(), 44u);
+  const auto u16 = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8); };
+  const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(u16(20), 1u);      // PCM
+  EXPECT_EQ(u16(22), 2u);      // stereo
+  EXPECT_EQ(u32(24), 44100u);  // frames a second
+  EXPECT_EQ(u16(34), 16u);     // bits a sample
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  const uint32_t frames = u32(40) / 4;
+  EXPECT_EQ(u32(40), wav.size() - 44);
+  // Two seconds waited, and the little the start-up took before.
+  EXPECT_GE(frames, 2u * 44100);
+  EXPECT_LT(frames, 3u * 44100);
+}
+
+class DefaultDisk : public Program {};
+
+TEST_F(DefaultDisk, IsTheUsersOwnCopyMadeOnFirstUse) {
+  struct Case {
+    std::vector<std::string> env;
+    fs::path expected;
+  };
+  const std::vector<Case> cases = {
+      {{"XDG_DATA_HOME=" + (dir / "xdg").string(), "HOME=" + (dir / "home1").string()}, dir / "xdg" / "zef" / "c"},
+      {{"XDG_DATA_HOME", "HOME=" + (dir / "home2").string()}, dir / "home2" / ".local" / "share" / "zef" / "c"},
+      {{"XDG_DATA_HOME=relative", "HOME=" + (dir / "home3").string()}, dir / "home3" / ".local" / "share" / "zef" / "c"},
+  };
+  for (const Case& c : cases) {
+    const Finished first = RunZef({"--headless"}, c.env, dir.path());
+    ASSERT_EQ(first.status, 0) << c.expected << "\n" << first.err;
+    ASSERT_TRUE(fs::is_directory(c.expected)) << c.expected;
+    for (const char* file : {"zefdir.ini", "zef/zef2.ini"})
+      EXPECT_EQ(ReadBytes(c.expected / file), ReadBytes(fs::path(ZEF_SAMPLE_DISK) / file)) << file;
+    // Nothing but the disk itself is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(c.expected.parent_path()), fs::directory_iterator()), 1);
+
+    // The user's changes stay: a second run takes the copy as it is.
+    const std::string changed = ReadBytes(c.expected / "zefdir.ini") + "; my own line\r\n";
+    WriteBytes(c.expected / "zefdir.ini", changed);
+    const Finished second = RunZef({"--headless"}, c.env, dir.path());
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(ReadBytes(c.expected / "zefdir.ini"), changed);
+  }
+  // The shipped sample stays as it is.
+  EXPECT_EQ(ReadBytes(fs::path(ZEF_SAMPLE_DISK) / "zefdir.ini"), ReadBytes(disk / "zefdir.ini"));
+}
+
+}  // namespace
+}  // namespace zef::test

@@ -1,0 +1,105 @@
+// The window host under a virtual X server, driven as a person would: the pointer moved, Ctrl+F5
+// pressed, the window closed. Its screenshot must be the headless one of the same state.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/png.h"
+#include "platform/screen.h"
+#include "scenarios/program.h"
+
+namespace zef::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A virtual X server on a display number of its own choosing.
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(const fs::path& xvfb) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return;
+    server_ = std::make_unique<Process>(std::vector<std::string>{xvfb.string(), "-displayfd", std::to_string(pipe_fds[1]),
+                                                                 "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    close(pipe_fds[1]);
+    std::string number;
+    char c;
+    while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipe_fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  std::unique_ptr<Process> server_;
+  std::string name_;
+};
+
+// Equal screenshots outside the clock box, whose time of day differs between the two runs.
+void ExpectSameButTheClock(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  size_t differ = 0;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool clock = x >= 495 && y <= 11;
+      const size_t i = static_cast<size_t>(y) * kScreenWidth + x;
+      if (!clock && a[i] != b[i]) ++differ;
+    }
+  EXPECT_EQ(differ, 0u);
+}
+
+TEST(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
+  const auto xvfb = FindInPath("Xvfb");
+  const auto xdotool = FindInPath("xdotool");
+  if (!xvfb || !xdotool) GTEST_SKIP() << "needs Xvfb and xdotool";
+  const VirtualDisplay display(*xvfb);
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+
+  TempFolder dir;
+  const fs::path disk = CopySampleDisk(dir / "disk");
+  const std::vector<std::string> env = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+                                        // the X and SDL libraries keep what they allocate to the end
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+  Process zef({ZEF_BINARY, "--drive", "C=" + disk.string()}, env, dir.path());
+  const auto xdo = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool->string());
+    return RunProgram(args, env);
+  };
+
+  std::string window;
+  for (int i = 0; i < 200 && window.empty(); ++i) {
+    const Finished found = xdo({"search", "--name", "^Zef 2$"});
+    window = found.out.substr(0, found.out.find('\n'));
+    if (window.empty()) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_FALSE(window.empty()) << "no window; the program said: " << zef.err();
+
+  // The window shows the 350 lines at 4:3 in 480: window row 138 is screen line 100.
+  EXPECT_EQ(xdo({"mousemove", "--window", window, "200", "138"}).status, 0);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(xdo({"windowfocus", "--sync", window}).status, 0);
+  EXPECT_EQ(xdo({"key", "ctrl+F5"}).status, 0);
+  const fs::path shot = dir / "capture" / "zef0001.png";
+  for (int i = 0; i < 200 && !fs::exists(shot); ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(fs::exists(shot)) << zef.err();
+
+  ASSERT_TRUE(CloseWindow(display.name(), std::stoul(window)));
+  EXPECT_EQ(zef.Wait(20s), std::optional<int>(0)) << zef.err();
+
+  TempFolder headless;
+  WriteBytes(headless / "script.txt", "move 200 100\nwait 1\n");
+  const Finished f = RunZef({"--headless", "--drive", "C=" + CopySampleDisk(headless / "disk").string(), "--script",
+                             (headless / "script.txt").string(), "--screenshot", "end.png"},
+                            {}, headless.path());
+  ASSERT_EQ(f.status, 0) << f.err;
+  ExpectSameButTheClock(ReadPngIndices(shot), ReadPngIndices(headless / "end.png"));
+  EXPECT_EQ(ReadPngPalette(shot), ReadPngPalette(headless / "end.png"));
+}
+
+}  // namespace
+}  // namespace zef::test
