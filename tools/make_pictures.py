@@ -316,7 +316,8 @@ def icon_block(canvas):
 def items():
     yield "welcome.zdi", ["[NAME]", "Welcome"] + icon_block(monitor()) + [
         "WINDOW", "1,150,70,490,272,Welcome to Zef 2,0,16",
-        "TEXT", "1,16,24,Welcome!,1,1",
+        "LINE", "1,8,18,326,34,1,2",
+        "TEXT", "1,16,23,Welcome!,14,1",
         "TEXT", "1,16,40,Every icon here is a ZDI file in the,0,0",
         "TEXT", "1,16,50,folder desktop. Open one with Run...,0,0",
         "TEXT", "1,16,60,from the File menu: type its name,0,0",
@@ -332,9 +333,9 @@ def items():
         "LINE", "1,10,36,120,36,4,0",
         "LINE", "1,10,40,120,52,2,0",
         "LINE", "1,10,56,120,40,1,0",
-        "TEXT", "1,200,22,outlines (kind 1),0,0",
-        "LINE", "1,200,36,300,60,4,1",
-        "LINE", "1,210,42,310,66,1,1",
+        "TEXT", "1,230,22,outlines (kind 1),0,0",
+        "LINE", "1,230,36,330,60,4,1",
+        "LINE", "1,240,42,340,66,1,1",
         "TEXT", "1,10,76,and filled boxes (kind 2):,0,0",
     ] + [item for colour in range(16) for item in (
         "LINE", f"1,{10 + colour * 24},92,{30 + colour * 24},112,{colour},2",
@@ -342,7 +343,8 @@ def items():
     )] + [
         "TEXT", "1,10,118," + "".join(f"{colour:<3d}" for colour in range(16)).rstrip() + ",0,0",
         "TEXT", "1,10,140,TEXT writes plain text,0,0",
-        "TEXT", "1,10,152,or text with a shadow,12,1",
+        "LINE", "1,8,148,200,163,8,2",
+        "TEXT", "1,10,152,or text with a shadow,15,1",
         "LINE", "1,8,170,385,170,8,0",
         "TEXT", "1,10,176,\"Colours 0-15, kinds 0, 1 and 2\",8,0",
         "[END]",
