@@ -172,6 +172,7 @@ TEST_F(DesktopTest, FinishedDesktopIsSavedToPageOneAndShownAtOnce) {
   EXPECT_EQ(screen.shown_page(), 0);
   EXPECT_EQ(std::memcmp(screen.page(0), screen.page(1), size_t{kScreenWidth} * kScreenHeight), 0);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(screen.palette(i), kDefaultPalette[i]) << i;
+  EXPECT_EQ(tm.shell.settings.background, "tile.bmg");  // the setting keeps the name as drawn
 }
 
 TEST_F(DesktopTest, IconsGoDownOneColumnInNameOrder) {
