@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/shell_state.h"
+#include "desktop/menus.h"
 #include "gfx/text.h"
 #include "io/items.h"
 #include "platform/machine.h"
@@ -59,7 +60,7 @@ void MainLoopPass() {
 
   // A press anywhere counts as activity, not only one that lands on a menu title.
   if (loop.left == -1) {
-    // MENU BAR: MenuBarClick(loop.x, loop.y) is called here once the menu bar is in.
+    MenuBarClick(loop.x, loop.y);
     loop.idle_timer = clock.Timer();
   }
 
