@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/screen.h"
+
 extern char** environ;
 
 namespace zef::test {
@@ -108,6 +110,19 @@ Finished RunZef(const std::vector<std::string>& args, const std::vector<std::str
   std::vector<std::string> argv = {ZEF_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProgram(argv, env, cwd);
+}
+
+size_t DifferingOutsideTheClock(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  constexpr size_t kPixels = size_t{kScreenWidth} * kScreenHeight;
+  if (a.size() != kPixels || b.size() != kPixels) return SIZE_MAX;
+  size_t differ = 0;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool clock = x >= 495 && y <= 11;
+      const size_t i = static_cast<size_t>(y) * kScreenWidth + x;
+      if (!clock && a[i] != b[i]) ++differ;
+    }
+  return differ;
 }
 
 std::optional<fs::path> FindInPath(const std::string& name) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -60,6 +61,10 @@ Finished RunZef(const std::vector<std::string>& args, const std::vector<std::str
 
 // Asks a window of an X display to close, as a window manager does (WM_DELETE_WINDOW).
 bool CloseWindow(const std::string& display, unsigned long window);
+
+// How many pixels of two screenshots differ outside the clock box, whose text differs between runs
+// at different times of day; SIZE_MAX when they are not both whole screens.
+size_t DifferingOutsideTheClock(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 
 std::optional<std::filesystem::path> FindInPath(const std::string& name);
 std::string ReadBytes(const std::filesystem::path& path);

@@ -155,6 +155,17 @@ TEST_F(Program, SoundFileFollowsTheVirtualTimeline) {
   EXPECT_LT(frames, 3u * 44100);
 }
 
+TEST_F(Program, WithoutADisplayItRunsHeadlessAndWritesTheStartScreen) {
+  const Finished windowless = RunZef({"--drive", "C=" + disk.string()},
+                                     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, dir.path());
+  EXPECT_EQ(windowless.status, 0);
+  EXPECT_NE(windowless.err.find("no display"), std::string::npos) << windowless.err;
+  EXPECT_NE(windowless.err.find("zef-start.png"), std::string::npos) << windowless.err;
+  const Finished headless = RunScript("wait 1\n", {"--screenshot", "headless.png"});
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  EXPECT_EQ(DifferingOutsideTheClock(ReadPngIndices(dir / "zef-start.png"), ReadPngIndices(dir / "headless.png")), 0u);
+}
+
 class DefaultDisk : public Program {};
 
 TEST_F(DefaultDisk, IsTheUsersOwnCopyMadeOnFirstUse) {

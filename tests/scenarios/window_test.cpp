@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/png.h"
-#include "platform/screen.h"
 #include "scenarios/program.h"
 
 namespace zef::test {
@@ -39,19 +38,6 @@ class VirtualDisplay {
   std::unique_ptr<Process> server_;
   std::string name_;
 };
-
-// Equal screenshots outside the clock box, whose time of day differs between the two runs.
-void ExpectSameButTheClock(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  ASSERT_EQ(a.size(), b.size());
-  size_t differ = 0;
-  for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const bool clock = x >= 495 && y <= 11;
-      const size_t i = static_cast<size_t>(y) * kScreenWidth + x;
-      if (!clock && a[i] != b[i]) ++differ;
-    }
-  EXPECT_EQ(differ, 0u);
-}
 
 TEST(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
   const auto xvfb = FindInPath("Xvfb");
@@ -97,7 +83,7 @@ TEST(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
                              (headless / "script.txt").string(), "--screenshot", "end.png"},
                             {}, headless.path());
   ASSERT_EQ(f.status, 0) << f.err;
-  ExpectSameButTheClock(ReadPngIndices(shot), ReadPngIndices(headless / "end.png"));
+  EXPECT_EQ(DifferingOutsideTheClock(ReadPngIndices(shot), ReadPngIndices(headless / "end.png")), 0u);
   EXPECT_EQ(ReadPngPalette(shot), ReadPngPalette(headless / "end.png"));
 }
 
