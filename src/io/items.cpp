@@ -119,6 +119,50 @@ double DecimalNumber(std::string_view text) {
   return value;
 }
 
+// A plain integer with its separator wholly in [at, end), as nearly every value of a picture is,
+// read in place, moving `at` past it; anything else (and an overflow, to report it) takes the
+// general road, told by kNotPlain. (An int, not an optional: the optional's flag byte costs a
+// store-forwarding stall per value.)
+constexpr int kNotPlain = -1 << 20;
+int ReadPlainInteger(const char*& at, const char* end) {
+  const char* p = at;
+  while (p < end && *p == ' ') ++p;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* first = p;
+  int value = 0;
+  while (p < end && IsDigit(*p) && p - first < 6) value = value * 10 + (*p++ - '0');
+  if (p == first || p - first >= 6 || p >= end) return kNotPlain;
+  if (*p != ' ' && *p != ',' && *p != '\r') return kNotPlain;
+  while (p < end && *p == ' ') ++p;
+  if (p >= end) return kNotPlain;
+  if (*p == ',') {
+    ++p;
+  } else if (*p == '\r') {
+    if (++p >= end) return kNotPlain;
+    if (*p == '\n') ++p;
+  }
+  if (negative) value = -value;
+  if (value < -32768 || value > 32767) return kNotPlain;
+  at = p;
+  return value;
+}
+
+// The plain integers at the front of the file's buffer, up to `count` of them.
+int ReadPlainIntegers(DosFile& file, int16_t* out, int count) {
+  const std::string_view bytes = file.Buffered();
+  const char* const begin = bytes.data();
+  const char* at = begin;
+  int read = 0;
+  for (; read < count; ++read) {
+    const int value = ReadPlainInteger(at, begin + bytes.size());
+    if (value == kNotPlain) break;
+    out[read] = static_cast<int16_t>(value);
+  }
+  file.Skip(static_cast<size_t>(at - begin));
+  return read;
+}
+
 }  // namespace
 
 std::string ReadItem(int channel) {
@@ -142,6 +186,9 @@ std::string ReadItem(int channel) {
 
 int16_t ReadNumber(int channel) {
   DosFile& file = StartRead(channel);
+  if (file.mode() == FileMode::Input) {
+    if (int16_t plain; ReadPlainIntegers(file, &plain, 1) == 1) return plain;
+  }
   SkipBlanks(file);
   const auto ends_number = [](int c) {
     return c == -1 || c == kBlank || c == kComma || c == kReturn;
@@ -161,6 +208,11 @@ int16_t ReadNumber(int channel) {
   }
   EndItem(file);
   return ToInt16(LeadingNumber(item));
+}
+
+int ReadPlainNumbers(int channel, int16_t* out, int count) {
+  DosFile& file = M().dos.File(channel);
+  return file.mode() == FileMode::Input ? ReadPlainIntegers(file, out, count) : 0;
 }
 
 std::string ReadLine(int channel) {

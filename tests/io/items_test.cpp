@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <functional>
 #include <limits>
 #include <string>
@@ -90,6 +93,41 @@ TEST_F(ItemsTest, NumberItemsEndAtBlanksCommasAndReturns) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(ReadAll(c.bytes, ReadNumber), c.numbers);
   }
+}
+
+// Runs of plain values are read in place from the channel's buffer; across buffer ends and mixed
+// with other kinds of item they must read exactly as one number at a time does.
+TEST_F(ItemsTest, PlainRunsReadAsOneNumberAtATime) {
+  const struct {
+    const char* form;
+    double (*value)(int);
+  } forms[] = {
+      {"%d,", [](int v) { return double(v); }},        {" %d ,", [](int v) { return double(v); }},
+      {"%d\r\n", [](int v) { return double(v); }},    {"+%d,", [](int v) { return double(std::abs(v)); }},
+      {"%dx,", [](int v) { return double(v); }},       {"%d  ", [](int v) { return double(v); }},
+      {"%d.5,", [](int v) { return v + (v < 0 ? -0.5 : 0.5); }},
+  };
+  std::string bytes;
+  std::vector<int16_t> expected;
+  for (int i = 0; i < 7000; ++i) {
+    const auto& f = forms[i % std::size(forms)];
+    const int v = (i * 7919) % 60001 - 30000;
+    char item[32];
+    std::snprintf(item, sizeof item, f.form, f.form[0] == '+' ? std::abs(v) : v);
+    bytes += item;
+    expected.push_back(static_cast<int16_t>(std::nearbyint(f.value(v))));
+  }
+  ASSERT_GT(bytes.size(), 3 * 16384u);
+  const int channel = Open(bytes);
+  std::vector<int16_t> read;
+  int16_t run[5];
+  while (read.size() < expected.size()) {
+    const int n = ReadPlainNumbers(channel, run, 5);
+    read.insert(read.end(), run, run + n);
+    if (n == 0) read.push_back(ReadNumber(channel));
+  }
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(ReadAll(bytes, ReadNumber), expected);
 }
 
 TEST_F(ItemsTest, NumberItemsOutsideSixteenBitsOverflow) {

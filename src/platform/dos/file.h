@@ -38,6 +38,9 @@ class DosFile {
     return byte;
   }
   bool AtEnd() { return begin_ >= end_ && Refill() < 0; }
+  // The unread bytes already in the buffer, for readers that scan ahead; Skip consumes n of them.
+  std::string_view Buffered() const { return {buffer_ + begin_, end_ - begin_}; }
+  void Skip(size_t n) { begin_ += n; }
 
   // Writing (Output, Append, Binary; 54 on Input): errors are 61 (disk full) or 57.
   void Write(std::string_view bytes);
