@@ -168,7 +168,7 @@ TEST_F(ButtonsTest, AboutBoxIgnoresTheMenusReleaseAndReturnsOnTheNextPress) {
   DrawWindow(50, 50, 500, 250, "About Zef ][");
   DrawText("Zef 2   Version .08 Alpha", 56, 74, 0);
   const Page frame = Snapshot(0);
-  EXPECT_TRUE(SamePage(box, frame, {0, 94, kScreenWidth - 1, 101})) << "all but the notice line";
+  EXPECT_TRUE(SamePage(box, frame, {{0, 94, kScreenWidth - 1, 101}})) << "all but the notice line";
   EXPECT_FALSE(BlackPixels(box, 56, 94, 499, 101).empty()) << "the maker's notice";
 }
 

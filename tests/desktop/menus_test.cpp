@@ -316,6 +316,13 @@ TEST_F(MenusTest, ExitZefDrawsTheDotGridAndEndsTheProgram) {
       ASSERT_EQ(At(dotted, x, y), (x % 4 == 0 && y % 2 == 0) ? 0 : At(before, x, y)) << x << ", " << y;
 }
 
+TEST_F(MenusTest, RebootConfirmedRestartsTheMachine) {
+  Input input(tm);
+  input.Up().Move(200, 22).Down().Up().Move(200, 100).Down().Up();
+  EXPECT_THROW(ClickBar(kControl.click_x, kControl.click_y), MachineRestart);
+  EXPECT_TRUE(input.done()) << "after the release on Yes";
+}
+
 TEST_F(MenusTest, ChoicesThatOpenABoxComeBackToTheDesktop) {
   const struct {
     const char* name;

@@ -108,7 +108,7 @@ TEST_F(RunDialogTest, InputBoxDrawsItsWindowButtonAndSunkenField) {
       {444, 72, 15, "white corner"}, {100, 66, 15, "field"}, {45, 61, 15, "field"},
   };
   for (const auto& p : probes) EXPECT_EQ(At(box, p.x, p.y), p.colour) << p.what;
-  EXPECT_TRUE(SamePage(box, frame, {44, 60, 444, 72})) << "all but the field";
+  EXPECT_TRUE(SamePage(box, frame, {{44, 60, 444, 72}})) << "all but the field";
 
   // After "ab" and Backspace the field shows just "a", drawn from (x + 7, y + 23).
   Page expected = box;

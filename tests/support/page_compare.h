@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/machine.h"
@@ -28,14 +29,18 @@ struct Area {
   bool Holds(int x, int y) const { return x1 <= x && x <= x2 && y1 <= y && y <= y2; }
 };
 
-// Equal pages (outside the area left out, if any), or how many pixels differ and where the first
+// Equal pages (outside the areas left out, if any), or how many pixels differ and where the first
 // one is.
-inline ::testing::AssertionResult SamePage(const Page& actual, const Page& expected, Area left_out = {0, 0, -1, -1}) {
+inline ::testing::AssertionResult SamePage(const Page& actual, const Page& expected,
+                                           std::initializer_list<Area> left_out = {}) {
   if (actual.size() != expected.size()) return ::testing::AssertionFailure() << "pages of different sizes";
   size_t differ = 0, first = 0;
   for (size_t i = 0; i < actual.size(); ++i) {
     const int x = static_cast<int>(i % kScreenWidth), y = static_cast<int>(i / kScreenWidth);
-    if (actual[i] != expected[i] && !left_out.Holds(x, y) && differ++ == 0) first = i;
+    if (actual[i] == expected[i]) continue;
+    bool counted = true;
+    for (const Area& area : left_out) counted = counted && !area.Holds(x, y);
+    if (counted && differ++ == 0) first = i;
   }
   if (differ == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
