@@ -61,7 +61,7 @@ TEST_F(MenuScenario, EveryMenuClosesWithNoChoiceAndLeavesTheDesktopAsItWas) {
       {30, 5, 60, 74, "File, on the separator"},     {30, 5, 17, 50, "File, on the panel border"},
       {130, 5, 300, 200, "Options, on the desktop"}, {130, 5, 130, 42, "Options, below the items"},
       {200, 5, 400, 300, "Control, on the desktop"}, {200, 5, 312, 40, "Control, on the panel border"},
-      {5, 5, 400, 300, "the system menu, on the desktop"}, {5, 5, 30, 52, "the system menu, on Calculator"},
+      {5, 5, 400, 300, "the system menu, on the desktop"}, {5, 5, 30, 62, "the system menu, below its items"},
       {5, 5, 60, 32, "the system menu, on the separator"},
   };
   std::string script;
