@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "accessories/options.h"
+#include "accessories/printer_setup.h"
 #include "core/shell_state.h"
 #include "desktop/buttons.h"
 #include "desktop/desktop.h"
@@ -48,12 +50,11 @@ struct Menu {
 constexpr Separator kFileSeparator{18, 73, 139};
 constexpr Separator kSystemSeparator{3, 32, 122};
 
-// "Printer" (2) and "Calculator" (3) keep their ids in the dispatch while their accessories are
-// still to come.
+// "Calculator" (3) keeps its id in the dispatch while its accessory is still to come.
 constexpr Item kFileItems[] = {{"New...", 21, 19, 0, false},  {"Open", 21, 29, 0, false},
                                {"Move...", 21, 39, 0, false}, {"Copy...", 21, 49, 0, false},
                                {"Delete..", 21, 59, 0, false}, {"Run...", 21, 79, 1, true}};
-constexpr Item kOptionsItems[] = {{"Options...", 119, 19, 1, true}, {"Printer", 119, 29, 2, false}};
+constexpr Item kOptionsItems[] = {{"Options...", 119, 19, 1, true}, {"Printer", 119, 29, 2, true}};
 constexpr Item kControlItems[] = {{"Reboot", 190, 19, 1, true}, {"Exit Zef", 190, 30, 2, true}};
 constexpr Item kSystemItems[] = {{"About Zef 2...", 4, 19, 1, true},
                                  {"DOS Shell", 4, 39, 2, true},
@@ -155,9 +156,9 @@ void OptionsMenu() {
   const int16_t choice = OpenAndTrack(kOptionsMenu);
   RestoreDesktop();
   if (choice == 1) {
-    // The Options dialog opens here.
+    OptionsDialog();
   } else if (choice == 2) {
-    // The printer setup opens here.
+    PrinterSetup();
   }
 }
 

@@ -105,7 +105,7 @@ TEST_F(MenusTest, APressOutsideEveryLiveItemClosesWithNoAction) {
       {kFile, 30, 62, "Delete.."},          {kFile, 60, 74, "the separator"},
       {kFile, 17, 50, "the panel's left"},  {kFile, 142, 50, "the panel's right"},
       {kFile, 60, 98, "the panel's bottom"}, {kFile, 80, 5, "Edit"},
-      {kFile, 30, 5, "its own title"},      {kOptions, 130, 32, "Printer"},
+      {kFile, 30, 5, "its own title"},      {kOptions, 130, 42, "below the items"},
       {kOptions, 300, 100, "the desktop"},  {kControl, 400, 200, "the desktop"},
       {kControl, 190, 28, "between the items"}, {kSystem, 30, 52, "Calculator"},
       {kSystem, 60, 32, "the separator"},   {kSystem, 400, 200, "the desktop"},
@@ -135,7 +135,7 @@ TEST_F(MenusTest, OpenMenusDrawTheirPanelTitleItemsAndSeparator) {
        {{"New...", 21, 19, 8}, {"Open", 21, 29, 8}, {"Move...", 21, 39, 8}, {"Copy...", 21, 49, 8},
         {"Delete..", 21, 59, 8}, {"Run...", 21, 79, 0}},
        18, 73, 139},
-      {kOptions, 115, 176, {{"Options...", 119, 19, 0}, {"Printer", 119, 29, 8}}, 0, 0, 0},
+      {kOptions, 115, 176, {{"Options...", 119, 19, 0}, {"Printer", 119, 29, 0}}, 0, 0, 0},
       {kControl, 187, 246, {{"Reboot", 190, 19, 0}, {"Exit Zef", 190, 30, 0}}, 0, 0, 0},
       {kSystem, 0, 0, {{"About Zef 2...", 4, 19, 0}, {"DOS Shell", 4, 39, 0}, {"Calculator", 4, 49, 8}}, 3, 32, 122},
   };
