@@ -55,9 +55,11 @@ constexpr uint8_t kDmaSingleReadNoAutoInit = 0x48;
 constexpr uint16_t kPicCommand = 0x20;
 constexpr uint8_t kPicNonSpecificEoi = 0x20;
 
-constexpr float kDspWriteLimit = 1.0f;      // seconds for the DSP to take one byte
-constexpr double kBlockGrace = 1.0;         // seconds beyond a block's own length
+constexpr double kDspWriteLimit = 1.0;  // seconds for the DSP to take one byte
+constexpr double kBlockGrace = 1.0;     // seconds beyond a block's own length
 constexpr double kSecondsPerDay = 86400.0;
+// The time limits look at the clock only this often, so the waits stay port polls as written.
+constexpr int kReadsPerClockLook = 16;
 
 uint16_t CardPort(uint16_t offset) { return static_cast<uint16_t>(S().sound.SoundPort + offset); }
 
@@ -129,15 +131,13 @@ int16_t ResetDsp() {
 
 bool WriteDsp(uint8_t value) {
   const uint16_t port = CardPort(kDspWrite);
-  bool waiting = false;
   float start = 0;
-  while (M().ports.In(port) & kBit7) {
-    if (!waiting) {
-      waiting = true;
+  for (int reads = 0; M().ports.In(port) & kBit7; ++reads) {
+    if (reads % kReadsPerClockLook != kReadsPerClockLook - 1) continue;
+    if (reads == kReadsPerClockLook - 1)
       start = static_cast<float>(M().clock.Timer());
-    } else if (Since(start) > kDspWriteLimit) {
+    else if (Since(start) > kDspWriteLimit)
       return false;
-    }
   }
   M().ports.Out(port, value);
   return true;
@@ -192,9 +192,9 @@ bool PlayBlock(FarPointer buffer, int32_t length, int32_t sample_rate, int32_t b
   const double limit = length * (256.0 - time_constant) / 1e6 + kBlockGrace;
   const auto start = static_cast<float>(M().clock.Timer());
   bool done = (ports.In(dma.status) & dma.terminal_count) != 0;
-  while (!done) {
+  for (int reads = 1; !done; ++reads) {
     done = (ports.In(dma.status) & dma.terminal_count) != 0;
-    if (!done && Since(start) > limit) return false;
+    if (!done && reads % kReadsPerClockLook == 0 && Since(start) > limit) return false;
   }
   (void)ports.In(CardPort(kDspReadStatus));
   return true;

@@ -115,13 +115,17 @@ TEST_F(DevicesTest, SpeakerToneHasItsPitchAndLasts) {
 
 TEST_F(DevicesTest, NewToneCutsTheOldOneAndZeroTicksSilences) {
   AudioCapture audio(tm);
+  EXPECT_FALSE(tm.machine.devices->Sounding(tm.host.Micros()));
   SpeakerTone(500, 18);
+  EXPECT_TRUE(tm.machine.devices->Sounding(tm.host.Micros() + 980000));
+  EXPECT_FALSE(tm.machine.devices->Sounding(tm.host.Micros() + 1000000));
   tm.host.Delay(100000);
   const auto cut = audio.left.size();
   SpeakerTone(1000, 0);
   tm.host.Delay(100000);
   EXPECT_GT(audio.Sounding(), 4000u);
   EXPECT_EQ(audio.Sounding(cut + 1), 0u);
+  EXPECT_FALSE(tm.machine.devices->Sounding(tm.host.Micros()));
 }
 
 TEST_F(DevicesTest, SpeakerRefusesWhatBasicRefuses) {

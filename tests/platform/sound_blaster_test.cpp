@@ -108,6 +108,7 @@ TEST_F(SoundBlasterTest, BlockEndsWhenItsBytesHavePlayedAtTheTimeConstantsRate) 
     else
       Dsp({0x14, lo, hi});
     const uint64_t start = Now();
+    EXPECT_TRUE(tm.machine.devices->Sounding(start));
     if (c.high_speed) {
       EXPECT_NE(In(0x22C) & 0x80, 0) << "high-speed output takes no commands";
     }
@@ -117,6 +118,7 @@ TEST_F(SoundBlasterTest, BlockEndsWhenItsBytesHavePlayedAtTheTimeConstantsRate) 
     EXPECT_GE(end - start, expected);
     EXPECT_LT(end - start, expected + 1500);
     EXPECT_EQ(In(0x22C) & 0x80, 0);
+    EXPECT_FALSE(tm.machine.devices->Sounding(Now()));
     EXPECT_EQ(In(0x08) & 0x02, 0) << "reading the status clears the terminal count";
     EXPECT_EQ(tm.machine.devices->pic.in_service(), 1 << 5);
     Out(0x20, 0x20);

@@ -1,5 +1,7 @@
 #pragma once
 // The chips behind the port bus. Each registers its ports with the machine's bus when made.
+#include <cstdint>
+
 #include "platform/devices/dma8237.h"
 #include "platform/devices/keyboard_controller.h"
 #include "platform/devices/pic8259.h"
@@ -18,6 +20,9 @@ struct Devices {
 
   // Time-driven chips catch up with machine time before any of their ports answers.
   void Sync() { sound_blaster.Advance(); }
+  // Something sounds at machine time `micros`: a host keeps the audio device fed meanwhile
+  // instead of sleeping until the clock's next tick.
+  bool Sounding(uint64_t micros) const { return sound_blaster.playing() || speaker.Sounding(micros); }
 
   Pic8259 pic;
   Dma8237 dma;

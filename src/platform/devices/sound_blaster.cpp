@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kFramesPerMicro = kAudioRate / 1e6;
 // Past this many levels nobody is taking the sound; the oldest half goes.
-constexpr size_t kMaxLevels = size_t{1} << 18;
+constexpr size_t kMaxLevels = size_t{1} << 16;
 
 double FrameTime(uint64_t micros) { return static_cast<double>(micros) * kFramesPerMicro; }
 

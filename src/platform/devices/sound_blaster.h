@@ -61,6 +61,8 @@ class SoundBlaster : public AudioSource {
   void Advance();
   void Render(uint64_t first, size_t frames, int32_t* mix) override;
 
+  // A block is being played (or has ended and nothing has asked since).
+  bool playing() const { return transfer_.active; }
   int dma_channel() const { return dma_channel_; }
   int irq() const { return irq_; }
 

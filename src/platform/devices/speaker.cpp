@@ -9,6 +9,8 @@ namespace zef {
 
 namespace {
 
+constexpr size_t kMaxSounds = 64;
+
 // The area under one period of a square wave that is +1 for the first half and -1 for the
 // second, from phase 0 to x: averaging over each output frame keeps the wave from aliasing.
 double SquareArea(double x) {
@@ -25,7 +27,14 @@ PcSpeaker::~PcSpeaker() { machine_.audio.RemoveSource(this); }
 void PcSpeaker::Tone(double hz, uint64_t start, uint64_t length) {
   const double begin = static_cast<double>(start) * kAudioRate / 1e6;
   for (Sound& sound : sounds_) sound.end = std::min(sound.end, begin);
+  // Nobody renders: the oldest tones are long past.
+  if (sounds_.size() >= kMaxSounds) sounds_.pop_front();
   if (length > 0) sounds_.push_back(Sound{hz, begin, begin + static_cast<double>(length) * kAudioRate / 1e6});
+}
+
+bool PcSpeaker::Sounding(uint64_t micros) const {
+  const double frame = static_cast<double>(micros) * kAudioRate / 1e6;
+  return std::any_of(sounds_.begin(), sounds_.end(), [frame](const Sound& sound) { return sound.end > frame; });
 }
 
 void PcSpeaker::Render(uint64_t first, size_t frames, int32_t* mix) {

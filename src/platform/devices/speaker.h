@@ -25,6 +25,8 @@ class PcSpeaker : public AudioSource {
   // sounding. A length of 0 only ends the tone sounding.
   void Tone(double hz, uint64_t start, uint64_t length);
   void Render(uint64_t first, size_t frames, int32_t* mix) override;
+  // A tone sounds, or is still to start, at machine time `micros`.
+  bool Sounding(uint64_t micros) const;
 
  private:
   struct Sound {
