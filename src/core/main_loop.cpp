@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "accessories/screen_saver.h"
 #include "core/shell_state.h"
 #include "desktop/menus.h"
 #include "gfx/text.h"
@@ -66,7 +67,7 @@ void MainLoopPass() {
 
   if (loop.x == kHotCornerX && loop.y == kHotCornerY && S().settings.hotcorner > 0) {
     loop.idle_timer = clock.Timer();
-    // SCREEN SAVER: ScreenSaver() is called here once the savers are in.
+    ScreenSaver();
   }
 
   DrawClock();
@@ -79,9 +80,7 @@ void MainLoopPass() {
   loop.last_y = loop.y;
 
   // The saver leaves the idle timer alone, so it starts again at once unless the pointer moved.
-  if (IdleTimeUp(clock.Timer())) {
-    // SCREEN SAVER: ScreenSaver() is called here once the savers are in.
-  }
+  if (IdleTimeUp(clock.Timer())) ScreenSaver();
 }
 
 }  // namespace zef

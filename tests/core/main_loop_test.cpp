@@ -23,6 +23,15 @@ void GuardAgainstHangs(test::TestMachine& tm) {
   });
 }
 
+// For passes that start a saver on the way: a key is always waiting, so each saver that starts
+// ends at its first look at the keyboard after the one key it throws away.
+void EndSaversByKey(test::TestMachine& tm) {
+  tm.host.SetFeeder([](uint64_t reads) {
+    if (reads > 100000) throw HostQuit{};
+    if (M().keyboard.empty()) M().keyboard.Push(' ');
+  });
+}
+
 class MainLoopTest : public test::MachineTest {
  protected:
   MainLoopTest() {
@@ -139,6 +148,7 @@ TEST_F(MainLoopTest, ClockBoxIsAsWideAsTheNewText) {
 }
 
 TEST_F(MainLoopTest, ReadoutOnlyWhenPointerMoved) {
+  EndSaversByKey(tm);
   SetTimeOfDay(11 * 3600);
   RestPointer(100, 100);
   Fill(527, 40, 633, 50, 5);
@@ -158,6 +168,7 @@ TEST_F(MainLoopTest, ActivityResetsIdleTimer) {
     int16_t hotcorner;
     bool resets;
   };
+  EndSaversByKey(tm);
   const Case cases[] = {
       {100, 200, true, false, 1, true},   // a click far from the menu bar
       {600, 5, true, false, 1, true},     // a click on the menu bar
@@ -205,6 +216,7 @@ TEST_F(MainLoopTest, IdleTimeUpRules) {
 
 TEST_F(MainLoopTest, IdlePassesLeaveTimerAlone) {
   // Once the idle time is up it stays up pass after pass: nothing but activity sets the timer.
+  EndSaversByKey(tm);
   S().settings.blanktime = 1;
   SetTimeOfDay(13 * 3600);
   RestPointer(200, 200);
