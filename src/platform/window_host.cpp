@@ -29,12 +29,15 @@ namespace {
 constexpr uint64_t kFrameMicros = 1000000 / 60;
 constexpr uint64_t kPumpMicros = 1000;   // how often a busy shell's polls look at the window's events
 constexpr uint64_t kAudioMicros = 3000;  // how often sound is handed to the device
+// The longest sleep while the shell reads ports: the sound driver waits there for the card, and
+// the next block is due the moment the last ends.
+constexpr uint64_t kPortWaitMicros = 500;
 constexpr uint64_t kMaxDelayDebt = 20000;
 // Polls in a row that found nothing new before the host sleeps: a few passes of any loop.
 constexpr int kIdlePolls = 64;
 constexpr size_t kBytesPerFrame = 4;
-constexpr size_t kCushionFrames = kAudioRate / 100;   // queued ahead when sound starts: 10 ms
-constexpr size_t kMaxQueuedFrames = kAudioRate / 25;  // more than this has drifted: start again
+constexpr size_t kCushionFrames = kAudioRate * 15 / 1000;  // queued ahead when sound starts
+constexpr size_t kMaxQueuedFrames = kAudioRate / 25;  // beyond this, silence is dropped to catch up
 constexpr size_t kSilenceKept = kAudioRate / 20;      // silence between sounds still queued
 
 // The pointer, hot spot at the tip: '#' black outline, '.' white.
@@ -128,6 +131,7 @@ struct WindowHost::Impl {
   bool Text(const char* utf8);
   void MovePointer(int window_x, int window_y);
   void Tend(uint64_t now);
+  void RenderAudio(uint64_t now);
   bool Dirty() const;
   void Present(uint64_t now);
   void Sleep(uint64_t now, uint64_t until);
@@ -156,6 +160,7 @@ struct WindowHost::Impl {
   int presented_x = -1, presented_y = -1;
   uint64_t seen_generation = 0;
   int idle_polls = 0;
+  bool ports_read = false;  // since the last sleep
   uint64_t delay_debt = 0;
   size_t silent_run = kSilenceKept + 1;
   AudioTap tap;
@@ -301,11 +306,13 @@ bool WindowHost::Impl::Dirty() const {
          (mouse.pointer_visible() && (mouse.x() != presented_x || mouse.y() != presented_y));
 }
 
+void WindowHost::Impl::RenderAudio(uint64_t now) {
+  last_audio = now;
+  M().audio.RenderUntil(now);
+}
+
 void WindowHost::Impl::Tend(uint64_t now) {
-  if (now - last_audio >= kAudioMicros) {
-    last_audio = now;
-    M().audio.RenderUntil(now);
-  }
+  if (now - last_audio >= kAudioMicros) RenderAudio(now);
   if (Dirty() && (force_present || now - last_present >= kFrameMicros)) Present(now);
 }
 
@@ -400,13 +407,10 @@ void WindowHost::Impl::Sink(const int16_t* stereo, size_t frames) {
   const bool silent = std::all_of(stereo, stereo + frames * 2, [](int16_t s) { return s == 0; });
   silent_run = silent ? silent_run + frames : 0;
   if (silent && silent_run > kSilenceKept) return;
-  size_t queued = SDL_GetQueuedAudioSize(audio) / kBytesPerFrame;
-  if (queued > kMaxQueuedFrames) {
-    SDL_ClearQueuedAudio(audio);
-    queued = 0;
-  }
+  const size_t queued = SDL_GetQueuedAudioSize(audio) / kBytesPerFrame;
+  // A block rendered late makes the queue long; catch up by dropping silence, never sound.
+  if (silent && (queued == 0 || queued > kMaxQueuedFrames)) return;
   if (queued == 0) {
-    if (silent) return;
     static const std::vector<int16_t> cushion(kCushionFrames * 2, 0);
     SDL_QueueAudio(audio, cushion.data(), static_cast<Uint32>(kCushionFrames * kBytesPerFrame));
   }
@@ -463,8 +467,7 @@ void WindowHost::OnPoll(Poll what) {
     w.last_pump = now;
   }
   w.Tend(now);
-  // A port is read in the sound driver's tight waits: never sleep there, the next block is due.
-  if (what == Poll::PortRead) return;
+  if (what == Poll::PortRead) w.ports_read = true;
   const uint64_t generation = M().screen.generation();
   if (input || generation != w.seen_generation) {
     w.seen_generation = generation;
@@ -473,8 +476,13 @@ void WindowHost::OnPoll(Poll what) {
   }
   if (++w.idle_polls < kIdlePolls) return;
   w.idle_polls = 0;
+  // A sound begun since the last block keeps the host awake to feed it.
+  w.RenderAudio(now);
   // Nothing the shell can see changes before the clock's next tick, an event, a frame or a block.
-  w.Sleep(now, w.NextWake(now, w.NextTick(now)));
+  uint64_t until = w.NextWake(now, w.NextTick(now));
+  if (w.ports_read) until = std::min(until, now + kPortWaitMicros);
+  w.ports_read = false;
+  w.Sleep(now, until);
   now = w.Now();
   w.Pump();
   w.last_pump = now;
@@ -495,6 +503,7 @@ void WindowHost::Delay(uint64_t micros) {
     }
     w.Tend(now);
     if (now >= until) break;
+    w.RenderAudio(now);
     w.Sleep(now, w.NextWake(now, until));
     now = w.Now();
   }

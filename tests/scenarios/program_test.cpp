@@ -2,7 +2,10 @@
 // the same byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -164,6 +167,43 @@ TEST_F(Program, WithoutADisplayItRunsHeadlessAndWritesTheStartScreen) {
   const Finished headless = RunScript("wait 1\n", {"--screenshot", "headless.png"});
   ASSERT_EQ(headless.status, 0) << headless.err;
   EXPECT_EQ(DifferingOutsideTheClock(ReadPngIndices(dir / "zef-start.png"), ReadPngIndices(dir / "headless.png")), 0u);
+}
+
+// "out 0226 01", "in 022A AA", and the same followed by " xN" for a run of N.
+bool IsPortLogLine(std::string_view l) {
+  const auto hex = [](std::string_view digits) {
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); });
+  };
+  if (l.starts_with("in ")) {
+    l.remove_prefix(3);
+  } else if (l.starts_with("out ")) {
+    l.remove_prefix(4);
+  } else {
+    return false;
+  }
+  if (l.size() < 7 || !hex(l.substr(0, 4)) || l[4] != ' ' || !hex(l.substr(5, 2))) return false;
+  const std::string_view run = l.substr(7);
+  return run.empty() || (run.size() >= 3 && run.starts_with(" x") && run[2] != '0' &&
+                         std::all_of(run.begin() + 2, run.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }));
+}
+
+TEST_F(Program, PortLogHasEveryAccessOfTheCardTheEnvironmentNames) {
+  for (const auto& [blaster, reset] : {std::pair{"", "out 0226 01"}, std::pair{"A240 I5 D1 T3", "out 0246 01"}}) {
+    std::vector<std::string> args = {"--port-log", "ports.txt"};
+    if (*blaster) args.insert(args.end(), {"--env", std::string("BLASTER=") + blaster});
+    // Opening a menu plays its sound through the card.
+    const Finished f = RunScript("click 30 5\nwait 1\n", args);
+    ASSERT_EQ(f.status, 0) << f.err;
+    std::istringstream log(ReadBytes(dir / "ports.txt"));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(log, l);) {
+      EXPECT_TRUE(IsPortLogLine(l)) << l;
+      lines.push_back(l);
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), reset);
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i], lines[i - 1]) << "not folded at line " << i + 1;
+  }
 }
 
 class DefaultDisk : public Program {};
