@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "accessories/calculator.h"
 #include "accessories/options.h"
 #include "accessories/printer_setup.h"
 #include "core/shell_state.h"
@@ -50,7 +51,6 @@ struct Menu {
 constexpr Separator kFileSeparator{18, 73, 139};
 constexpr Separator kSystemSeparator{3, 32, 122};
 
-// "Calculator" (3) keeps its id in the dispatch while its accessory is still to come.
 constexpr Item kFileItems[] = {{"New...", 21, 19, 0, false},  {"Open", 21, 29, 0, false},
                                {"Move...", 21, 39, 0, false}, {"Copy...", 21, 49, 0, false},
                                {"Delete..", 21, 59, 0, false}, {"Run...", 21, 79, 1, true}};
@@ -58,7 +58,7 @@ constexpr Item kOptionsItems[] = {{"Options...", 119, 19, 1, true}, {"Printer", 
 constexpr Item kControlItems[] = {{"Reboot", 190, 19, 1, true}, {"Exit Zef", 190, 30, 2, true}};
 constexpr Item kSystemItems[] = {{"About Zef 2...", 4, 19, 1, true},
                                  {"DOS Shell", 4, 39, 2, true},
-                                 {"Calculator", 4, 49, 3, false}};
+                                 {"Calculator", 4, 49, 3, true}};
 
 constexpr Menu kFileMenu{&kFileTitle, 17, 15, 8, kFileItems, &kFileSeparator};
 constexpr Menu kOptionsMenu{&kOptionsTitle, 115, 15, 3, kOptionsItems, nullptr};
@@ -184,7 +184,7 @@ void SystemMenu() {
     AboutBox();
     RestoreDesktop();
   } else if (choice == 3) {
-    // The Calculator opens here.
+    Calculator();
     RestoreDesktop();
   }
 }

@@ -107,7 +107,7 @@ TEST_F(MenusTest, APressOutsideEveryLiveItemClosesWithNoAction) {
       {kFile, 60, 98, "the panel's bottom"}, {kFile, 80, 5, "Edit"},
       {kFile, 30, 5, "its own title"},      {kOptions, 130, 42, "below the items"},
       {kOptions, 300, 100, "the desktop"},  {kControl, 400, 200, "the desktop"},
-      {kControl, 190, 28, "between the items"}, {kSystem, 30, 52, "Calculator"},
+      {kControl, 190, 28, "between the items"}, {kSystem, 60, 62, "below the items"},
       {kSystem, 60, 32, "the separator"},   {kSystem, 400, 200, "the desktop"},
   };
   for (const auto& c : cases) {
@@ -137,7 +137,7 @@ TEST_F(MenusTest, OpenMenusDrawTheirPanelTitleItemsAndSeparator) {
        18, 73, 139},
       {kOptions, 115, 176, {{"Options...", 119, 19, 0}, {"Printer", 119, 29, 0}}, 0, 0, 0},
       {kControl, 187, 246, {{"Reboot", 190, 19, 0}, {"Exit Zef", 190, 30, 0}}, 0, 0, 0},
-      {kSystem, 0, 0, {{"About Zef 2...", 4, 19, 0}, {"DOS Shell", 4, 39, 0}, {"Calculator", 4, 49, 8}}, 3, 32, 122},
+      {kSystem, 0, 0, {{"About Zef 2...", 4, 19, 0}, {"DOS Shell", 4, 39, 0}, {"Calculator", 4, 49, 0}}, 3, 32, 122},
   };
   for (const auto& c : cases) {
     Page open;
