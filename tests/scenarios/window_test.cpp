@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,15 @@ TEST(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
   const VirtualDisplay display(*xvfb);
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
 
+  // The state to reach: the pointer at (200, 100) on the sample desktop, as a script puts it.
+  TempFolder headless;
+  WriteBytes(headless / "script.txt", "move 200 100\nwait 1\n");
+  const Finished f = RunZef({"--headless", "--drive", "C=" + CopySampleDisk(headless / "disk").string(), "--script",
+                             (headless / "script.txt").string(), "--screenshot", "end.png"},
+                            {}, headless.path());
+  ASSERT_EQ(f.status, 0) << f.err;
+  const auto expected = ReadPngIndices(headless / "end.png");
+
   TempFolder dir;
   const fs::path disk = CopySampleDisk(dir / "disk");
   const std::vector<std::string> env = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
@@ -67,24 +78,26 @@ TEST(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
 
   // The window shows the 350 lines at 4:3 in 480: window row 138 is screen line 100.
   EXPECT_EQ(xdo({"mousemove", "--window", window, "200", "138"}).status, 0);
-  std::this_thread::sleep_for(300ms);
   EXPECT_EQ(xdo({"windowfocus", "--sync", window}).status, 0);
-  EXPECT_EQ(xdo({"key", "ctrl+F5"}).status, 0);
-  const fs::path shot = dir / "capture" / "zef0001.png";
-  for (int i = 0; i < 200 && !fs::exists(shot); ++i) std::this_thread::sleep_for(50ms);
-  ASSERT_TRUE(fs::exists(shot)) << zef.err();
+  // The shell redraws the readout a moment after the pointer moves: a busy machine may need
+  // another screenshot before it shows.
+  fs::path shot;
+  size_t differ = SIZE_MAX;
+  for (int n = 1; n <= 10 && differ != 0; ++n) {
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(xdo({"key", "ctrl+F5"}).status, 0);
+    char name[16];
+    std::snprintf(name, sizeof name, "zef%04d.png", n);
+    shot = dir / "capture" / name;
+    for (int i = 0; i < 200 && !fs::exists(shot); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(fs::exists(shot)) << zef.err();
+    differ = DifferingOutsideTheClock(ReadPngIndices(shot), expected);
+  }
+  EXPECT_EQ(differ, 0u);
+  EXPECT_EQ(ReadPngPalette(shot), ReadPngPalette(headless / "end.png"));
 
   ASSERT_TRUE(CloseWindow(display.name(), std::stoul(window)));
   EXPECT_EQ(zef.Wait(20s), std::optional<int>(0)) << zef.err();
-
-  TempFolder headless;
-  WriteBytes(headless / "script.txt", "move 200 100\nwait 1\n");
-  const Finished f = RunZef({"--headless", "--drive", "C=" + CopySampleDisk(headless / "disk").string(), "--script",
-                             (headless / "script.txt").string(), "--screenshot", "end.png"},
-                            {}, headless.path());
-  ASSERT_EQ(f.status, 0) << f.err;
-  EXPECT_EQ(DifferingOutsideTheClock(ReadPngIndices(shot), ReadPngIndices(headless / "end.png")), 0u);
-  EXPECT_EQ(ReadPngPalette(shot), ReadPngPalette(headless / "end.png"));
 }
 
 }  // namespace
