@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "support/test_machine.h"
@@ -40,6 +45,19 @@ class CommandTest : public test::MachineTest {
     return text;
   }
   std::string Listing() const { return tm.ReadFile("ZEF/dir.txt"); }
+
+  // A run of command lines, each with what it leaves on a cleared screen.
+  struct Step {
+    const char* line;
+    const char* shown;
+  };
+  static void RunSteps(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      M().screen.Clear();
+      M().dos.Shell(step.line);
+      EXPECT_EQ(Screen(), step.shown) << step.line;
+    }
+  }
 };
 
 TEST_F(CommandTest, BareListingsOfFilesAndDirectories) {
@@ -166,9 +184,192 @@ TEST_F(CommandTest, RedirectionAndPipesAreTheInterpretersOwn) {
   M().dos.Shell("dir desktop\\b.zdi /b >");
   M().dos.Shell("dir desktop\\b.zdi /b > nosuch\\dir.txt");
   EXPECT_EQ(Screen(), "B.ZDI\nFile not found\nSyntax error\nFile creation error\n");
-  M().dos.Shell("");
   M().dos.Shell("  @dir desktop\\b.zdi /b>dir.txt");
   EXPECT_EQ(Listing(), "B.ZDI\r\n");
+}
+
+TEST_F(CommandTest, DirectoryCommands) {
+  RunSteps({
+      {"cd", "C:\\ZEF\n"},
+      {"cd nosuch", "Invalid directory\n"},
+      {"md new", ""},
+      {"mkdir NEW", "Unable to create directory\n"},
+      {"md", "Required parameter missing\n"},
+      {"md a b", "Too many parameters - b\n"},
+      {"cd new", ""},
+      {"chdir", "C:\\ZEF\\NEW\n"},
+      {"rd \\zef\\new", "Invalid path, not directory,\nor directory not empty\n"},
+      {"cd..", ""},
+      {"rmdir new", ""},
+      {"rd new", "Invalid path, not directory,\nor directory not empty\n"},
+      {"rd desktop", "Invalid path, not directory,\nor directory not empty\n"},
+      {"cd\\", ""},
+      {"cd", "C:\\\n"},
+      {"cd zef\\desktop\\games", ""},
+      {"cd c:", "C:\\ZEF\\DESKTOP\\GAMES\n"},
+      {"cd x:", "Invalid drive specification\n"},
+  });
+  EXPECT_FALSE(fs::exists(tm.disk / "ZEF/new"));
+}
+
+TEST_F(CommandTest, TypeShowsTextUpToCtrlZ) {
+  tm.WriteFile("ZEF/text.txt", "one\r\ntwo\nthree\x1ahidden");
+  RunSteps({
+      {"type text.txt", "one\ntwo\nthree\n"},
+      {"type text.txt > copy.txt", ""},
+      {"type nosuch.txt", "File not found\n"},
+      {"type *.txt", "Invalid filename or file not found\n"},
+      {"type desktop", "Access denied\n"},
+      {"type", "Required parameter missing\n"},
+  });
+  EXPECT_EQ(tm.ReadFile("ZEF/copy.txt"), "one\r\ntwo\nthree");
+}
+
+TEST_F(CommandTest, CopyToFilesDirectoriesAndPatterns) {
+  tm.WriteFile("ZEF/a.txt", "aaa");
+  tm.WriteFile("ZEF/b.txt", "bb");
+  RunSteps({
+      {"copy a.txt c.dat", "        1 file(s) copied\n"},
+      {"copy a.txt desktop", "        1 file(s) copied\n"},
+      {"copy *.txt all.dat", "A.TXT\nB.TXT\n        1 file(s) copied\n"},
+      {"copy *.txt *.bak /v", "A.TXT\nB.TXT\n        2 file(s) copied\n"},
+      {"copy desktop\\note.zdi", "        1 file(s) copied\n"},
+      {"copy a.txt", "File cannot be copied onto itself\n        0 file(s) copied\n"},
+      {"copy nosuch.txt x.txt", "File not found\n        0 file(s) copied\n"},
+      {"copy a.txt nosuch\\x.txt", "Path not found\n"},
+      {"copy a.txt b.txt /q", "Invalid switch - /Q\n"},
+  });
+  EXPECT_EQ(tm.ReadFile("ZEF/c.dat"), "aaa");
+  EXPECT_EQ(tm.ReadFile("ZEF/desktop/a.txt"), "aaa");
+  EXPECT_EQ(tm.ReadFile("ZEF/all.dat"), "aaabb");
+  EXPECT_EQ(tm.ReadFile("ZEF/a.bak"), "aaa");
+  EXPECT_EQ(tm.ReadFile("ZEF/b.bak"), "bb");
+  EXPECT_EQ(tm.ReadFile("ZEF/note.zdi"), "x");
+  EXPECT_EQ(tm.ReadFile("ZEF/a.txt"), "aaa");
+}
+
+TEST_F(CommandTest, EchoSetPathVerAndRem) {
+  RunSteps({
+      {"echo hello,  world", "hello,  world\n"},
+      {"echo", "ECHO is on\n"},
+      {"echo.", ""},
+      {"echo.on", "on\n"},
+      {"echo hi>e1.txt", ""},
+      {"echo hi > e2.txt", ""},
+      {"set zvar=one two", ""},
+      {"set", "COMSPEC=C:\\COMMAND.COM\nZVAR=one two\n"},
+      {"set zvar=", ""},
+      {"set", "COMSPEC=C:\\COMMAND.COM\n"},
+      {"set zvar", "Syntax error\n"},
+      {"set =x", "Syntax error\n"},
+      {"path", "No Path\n"},
+      {"path c:\\bin;c:\\zef", ""},
+      {"path", "PATH=C:\\BIN;C:\\ZEF\n"},
+      {"path ;", ""},
+      {"path", "No Path\n"},
+      {"ver", "DOS Version 5.00\n"},
+      {"rem dir", ""},
+  });
+  EXPECT_EQ(tm.ReadFile("ZEF/e1.txt"), "hi\r\n");
+  EXPECT_EQ(tm.ReadFile("ZEF/e2.txt"), "hi \r\n");
+  M().dos.Shell("ver > ver.txt");
+  EXPECT_EQ(tm.ReadFile("ZEF/ver.txt"), "\r\nDOS Version 5.00\r\n");
+}
+
+TEST_F(CommandTest, ClsClearsOnlyTheScreen) {
+  M().screen.Print("old");
+  M().dos.Shell("cls > cls.txt");
+  EXPECT_EQ(Screen(), "old\n");
+  M().dos.Shell("cls");
+  EXPECT_EQ(Screen(), "");
+  EXPECT_EQ(M().screen.cursor_row(), 1);
+}
+
+// Every entry of the listing fixture changed at one local time: 23 December 1995, 6:11 pm.
+void SetTimes(const fs::path& folder) {
+  std::tm local{};
+  local.tm_year = 95;
+  local.tm_mon = 11;
+  local.tm_mday = 23;
+  local.tm_hour = 18;
+  local.tm_min = 11;
+  local.tm_isdst = -1;
+  const auto when = std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&local)));
+  for (const auto& entry : fs::directory_iterator(folder)) fs::last_write_time(entry.path(), when);
+  fs::last_write_time(folder, when);
+  fs::last_write_time(folder.parent_path(), when);
+}
+
+TEST_F(CommandTest, TheUsualListing) {
+  tm.WriteFile("ZEF/desktop/readme", "hello");
+  tm.WriteFile("ZEF/desktop/big.dat", std::string(1234567, 'x'));
+  SetTimes(tm.disk / "ZEF/desktop");
+  M().dos.Shell("dir desktop > \\full.txt");  // not in \\ZEF, whose time is that of ".."
+  const std::string listing = tm.ReadFile("full.txt");
+  const std::string expected =
+      " Volume in drive C has no label\r\n"
+      " Directory of C:\\ZEF\\DESKTOP\r\n"
+      "\r\n"
+      ".               <DIR>      12-23-95  6:11p\r\n"
+      "..              <DIR>      12-23-95  6:11p\r\n"
+      "B        ZDI             1 12-23-95  6:11p\r\n"
+      "BIG      DAT     1,234,567 12-23-95  6:11p\r\n"
+      "GAMES           <DIR>      12-23-95  6:11p\r\n"
+      "NOTE     ZDI             1 12-23-95  6:11p\r\n"
+      "README                   5 12-23-95  6:11p\r\n"
+      "TOOLS    ZDI    <DIR>      12-23-95  6:11p\r\n"
+      "        8 file(s)      1,234,574 bytes\r\n";
+  ASSERT_EQ(listing.substr(0, expected.size()), expected);
+  const std::string free_line = listing.substr(expected.size());
+  EXPECT_EQ(free_line.find(" bytes free\r\n"), 32u) << free_line;
+  EXPECT_EQ(free_line.substr(0, 32).find_first_not_of(" 0123456789,"), std::string::npos);
+  EXPECT_TRUE(free_line[31] >= '0' && free_line[31] <= '9') << free_line;
+
+  // At the root there is no "." or "..", and a pattern lists only what it matches.
+  fs::remove(tm.disk / "full.txt");
+  M().dos.Shell("dir \\*.* /w > wide.txt");
+  const std::string root =
+      " Volume in drive C has no label\r\n Directory of C:\\\r\n\r\n[ZEF]\r\n"
+      "        1 file(s)              0 bytes\r\n";
+  EXPECT_EQ(tm.ReadFile("ZEF/wide.txt").substr(0, root.size()), root);
+}
+
+TEST_F(CommandTest, WideListingAndAttributes) {
+  tm.WriteFile("ZEF/desktop/readme.txt", "x");
+  fs::permissions(tm.disk / "ZEF/desktop/readme.txt", fs::perms::owner_write, fs::perm_options::remove);
+  const struct {
+    const char* line;
+    std::vector<std::string> entries;  // the lines between the header and the totals
+  } cases[] = {
+      {"dir desktop /w",
+       {"[.]             [..]            B.ZDI           [GAMES]         NOTE.ZDI",
+        "README          README.TXT      [TOOLS.ZDI]"}},
+      {"dir desktop\\*.zdi /w /a-d", {"B.ZDI           NOTE.ZDI"}},
+      {"dir desktop /w /a:d", {"[.]             [..]            [GAMES]         [TOOLS.ZDI]"}},
+      {"dir desktop /w /ar", {"README.TXT"}},
+      {"dir desktop /w /a-r-d", {"B.ZDI           NOTE.ZDI        README"}},
+      {"dir desktop /w /ah", {}},
+      {"dir desktop /w /a", {"[.]             [..]            B.ZDI           [GAMES]         NOTE.ZDI",
+                              "README          README.TXT      [TOOLS.ZDI]"}},
+  };
+  for (const auto& c : cases) {
+    M().screen.Clear();
+    M().dos.Shell(std::string(c.line) + " > wide.txt");
+    std::vector<std::string> lines;
+    const std::string text = tm.ReadFile("ZEF/wide.txt");
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find("\r\n", at);
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    ASSERT_GE(lines.size(), 3u) << c.line;
+    lines.erase(lines.begin(), lines.begin() + 3);
+    if (!c.entries.empty()) lines.resize(lines.size() - 2);
+    EXPECT_EQ(lines, c.entries) << c.line;
+    EXPECT_EQ(Screen(), c.entries.empty() ? "File not found\n" : "") << c.line;
+  }
+  M().dos.Shell("dir /a:q");
+  EXPECT_EQ(Screen(), "Invalid switch - /A:Q\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/dos/console.h"
 #include "platform/dos/dos.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -12,8 +13,14 @@ namespace zef {
 namespace {
 
 constexpr InternalCommand kCommands[] = {
-    {"DEL", CommandDel}, {"DIR", CommandDir},       {"ERASE", CommandDel},
-    {"REN", CommandRen}, {"RENAME", CommandRen},
+    {"CD", CommandCd},         {"CHDIR", CommandCd},    {"CLS", CommandCls},
+    {"COPY", CommandCopy},     {"DEL", CommandDel},     {"DIR", CommandDir},
+    {"ECHO", CommandEcho},     {"ERASE", CommandDel},   {"EXIT", CommandExit},
+    {"MD", CommandMd},         {"MKDIR", CommandMd},    {"PATH", CommandPath},
+    {"PAUSE", CommandPause},   {"PROMPT", CommandPrompt}, {"RD", CommandRd},
+    {"REM", CommandRem},       {"REN", CommandRen},     {"RENAME", CommandRen},
+    {"RMDIR", CommandRd},      {"SET", CommandSet},     {"TYPE", CommandType},
+    {"VER", CommandVer},
 };
 
 const InternalCommand* FindCommand(std::string_view name) {
@@ -46,10 +53,13 @@ struct Redirection {
 // One stage of a pipe without its redirections, which go to `r`.
 std::string TakeRedirections(std::string_view stage, Redirection& r) {
   std::string rest;
+  bool separate = false;  // what follows a redirection is a word of its own ("dir>x.txt/b")
   size_t i = 0;
   while (i < stage.size()) {
     const char c = stage[i++];
     if (c != '<' && c != '>') {
+      if (separate && !IsDelimiter(c) && !rest.empty() && !IsDelimiter(rest.back())) rest += ' ';
+      separate = false;
       rest += c;
       continue;
     }
@@ -66,7 +76,7 @@ std::string TakeRedirections(std::string_view stage, Redirection& r) {
       r.output = std::move(name);
       r.append = append;
     }
-    rest += ' ';
+    separate = true;
   }
   return rest;
 }
@@ -85,15 +95,31 @@ std::string_view ErrorText(int code) {
   }
 }
 
-void RunStage(std::string_view stage, bool last) {
+// What a redirection after < gives the program as its standard input.
+std::string ReadWholeFile(std::string_view name) {
+  const std::unique_ptr<DosFile> file = M().dos.OpenFile(name, FileMode::Input);
+  std::string bytes;
+  for (int c = file->Get(); c >= 0; c = file->Get()) bytes += static_cast<char>(c);
+  return bytes;
+}
+
+bool IsDriveChange(std::string_view word) {
+  return word.size() == 2 && word[1] == ':' &&
+         ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
+}
+
+// `piped` is what the stage before wrote; `pipe_out` says whether a stage follows to read this
+// one's output.
+std::optional<std::string> RunStage(std::string_view stage, std::optional<std::string> piped,
+                                    bool pipe_out) {
   Redirection redirection;
   const std::string text = TakeRedirections(stage, redirection);
   if (redirection.missing_name) {
     CommandMessage("Syntax error");
-    return;
+    return std::nullopt;
   }
   const std::string device = ToUpperAscii(redirection.output);
-  CommandOutput out = last ? CommandOutput::Screen() : CommandOutput::Discard();
+  CommandOutput out = pipe_out ? CommandOutput::Memory() : CommandOutput::Screen();
   if (device == "NUL") {
     out = CommandOutput::Discard();
   } else if (device == "CON") {
@@ -104,19 +130,28 @@ void RunStage(std::string_view stage, bool last) {
           redirection.output, redirection.append ? FileMode::Append : FileMode::Output));
     } catch (const DosError&) {
       CommandMessage("File creation error");
-      return;
+      return std::nullopt;
     }
   }
-  if (!redirection.input.empty() && !M().dos.Exists(redirection.input)) {
-    CommandMessage("File not found");
-    return;
+  std::optional<std::string> input = std::move(piped);
+  if (!redirection.input.empty()) {
+    if (!M().dos.Exists(redirection.input)) {
+      CommandMessage("File not found");
+      return std::nullopt;
+    }
+    try {
+      input = ReadWholeFile(redirection.input);
+    } catch (const DosError& e) {
+      CommandMessage(ErrorText(e.code));
+      return std::nullopt;
+    }
   }
 
   // The command word ends at a delimiter; an internal command also ends before "/", "\" or "."
-  // ("dir/b", "cd\", "cd..").
+  // ("dir/b", "cd\", "cd.."), a program before "/".
   size_t start = 0;
   while (start < text.size() && (IsDelimiter(text[start]) || text[start] == '@')) ++start;
-  if (start == text.size()) return;
+  if (start == text.size()) return std::nullopt;
   size_t end = start;
   while (end < text.size() && !IsDelimiter(text[end])) ++end;
   std::string word = ToUpperAscii(std::string_view(text).substr(start, end - start));
@@ -133,38 +168,56 @@ void RunStage(std::string_view stage, bool last) {
     if (command) {
       CommandContext ctx{word, SplitWords(std::string_view(text).substr(end)), text.substr(end), out};
       command->run(ctx);
+    } else if (IsDriveChange(word)) {
+      try {
+        M().dos.SetCurrentDrive(word[0]);
+      } catch (const DosError&) {
+        CommandMessage("Invalid drive specification");
+      }
     } else {
-      out.Line("Bad command or file name");
+      const size_t program_end = std::min(text.find('/', start), end);
+      const std::string_view program = std::string_view(text).substr(start, program_end - start);
+      if (!RunProgram(program, std::string_view(text).substr(program_end), out, input)) {
+        out.Line("Bad command or file name");
+      }
     }
     out.Close();
   } catch (const DosError& e) {
     CommandMessage(ErrorText(e.code));
   }
+  if (!pipe_out) return std::nullopt;
+  return out.TakeMemory();
 }
 
 }  // namespace
 
 CommandOutput CommandOutput::Screen() { return CommandOutput(Sink::Screen); }
 CommandOutput CommandOutput::Discard() { return CommandOutput(Sink::Discard); }
+CommandOutput CommandOutput::Memory() { return CommandOutput(Sink::Memory); }
 CommandOutput CommandOutput::ToFile(std::unique_ptr<DosFile> file) {
   return CommandOutput(Sink::File, std::move(file));
 }
 
 void CommandOutput::Line(std::string_view text) {
   switch (sink_) {
-    case Sink::Screen: M().screen.Print(text); break;
+    case Sink::Screen:
+      ConsoleWrite(text);
+      ConsoleWrite("\r\n");
+      break;
     case Sink::File:
       file_->Write(text);
       file_->Write("\r\n");
       break;
+    case Sink::Memory: memory_.append(text).append("\r\n"); break;
     case Sink::Discard: break;
   }
 }
 
 void CommandOutput::Text(std::string_view text) {
   switch (sink_) {
-    case Sink::Screen: M().screen.Print(text, false); break;
+    case Sink::Screen: ConsoleWrite(text); break;
     case Sink::File: file_->Write(text); break;
+    case Sink::Memory: memory_.append(text); break;
     case Sink::Discard: break;
   }
 }
@@ -174,7 +227,10 @@ void CommandOutput::Close() {
   file_.reset();
 }
 
-void CommandMessage(std::string_view text) { M().screen.Print(text); }
+void CommandMessage(std::string_view text) {
+  ConsoleWrite(text);
+  ConsoleWrite("\r\n");
+}
 
 Arguments SplitArguments(const std::vector<std::string>& args) {
   Arguments split;
@@ -193,14 +249,37 @@ Arguments SplitArguments(const std::vector<std::string>& args) {
   return split;
 }
 
+bool CheckSwitches(const Arguments& a, std::initializer_list<std::string_view> known) {
+  for (const std::string& s : a.switches) {
+    if (std::find(known.begin(), known.end(), s) == known.end()) {
+      CommandMessage("Invalid switch - /" + s);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CheckWordCount(const Arguments& a, size_t least, size_t most) {
+  if (a.words.size() > most) {
+    CommandMessage("Too many parameters - " + a.words[most]);
+    return false;
+  }
+  if (a.words.size() < least) {
+    CommandMessage("Required parameter missing");
+    return false;
+  }
+  return true;
+}
+
 void RunCommandLine(std::string_view line) {
-  // Every stage of a pipe runs in turn; no internal command reads its input, so what a stage
-  // writes into the pipe is dropped, as its reader would.
+  // The stages of a pipe run one after the other, each reading what the one before it wrote.
+  std::optional<std::string> piped;
   size_t start = 0;
   for (;;) {
     const size_t bar = line.find('|', start);
     const bool last = bar == std::string_view::npos;
-    RunStage(line.substr(start, last ? std::string_view::npos : bar - start), last);
+    piped = RunStage(line.substr(start, last ? std::string_view::npos : bar - start),
+                     std::move(piped), !last);
     if (last) return;
     start = bar + 1;
   }

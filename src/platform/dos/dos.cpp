@@ -239,7 +239,11 @@ void Dos::SetEnviron(std::string_view name, std::string_view value) {
 
 void Dos::Shell(std::string_view command_line) {
   if (Environ("COMSPEC").empty()) throw DosError(err::kFileNotFound);
-  RunCommandLine(command_line);
+  if (command_line.empty()) {
+    RunPrompt();
+  } else {
+    RunCommandLine(command_line);
+  }
 }
 
 }  // namespace zef

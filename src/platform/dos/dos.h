@@ -50,6 +50,11 @@ class Dos {
   // True when the path names an existing file (not a directory); never fails, so a caller can
   // test a name from a script or a setting before opening it without creating it.
   bool Exists(std::string_view dos_path) const;
+  bool IsDirectory(std::string_view dos_path) const;  // the same for a directory
+  // The full DOS path a path names, from its drive's root: "C:\ZEF\DESKTOP". Errors as HostPath.
+  std::string FullPath(std::string_view dos_path) const;
+  // The bytes free on the host disk that holds the drive's folder.
+  uintmax_t FreeBytes(char letter) const;
 
   // What a name with wildcards in its last component matches in its directory (a name without
   // wildcards matches the one entry of that name; "." and ".." the directory they name), sorted
@@ -79,6 +84,19 @@ class Dos {
   // an empty line runs it interactively until EXIT. 53 when COMSPEC is not set.
   void Shell(std::string_view command_line);
 
+  // The host program that runs real DOS programs, given the program's host path ("dosbox");
+  // empty when there is none.
+  void SetDosEmulator(std::string program) { dos_emulator_ = std::move(program); }
+  const std::string& dos_emulator() const { return dos_emulator_; }
+
+  // What the command interpreter keeps from one command to the next.
+  struct Interpreter {
+    bool echo = true;        // ECHO OFF hides the prompt
+    bool exit = false;       // EXIT was typed
+    std::string last_line;   // what F3 types again
+  };
+  Interpreter& interpreter() { return interpreter_; }
+
  private:
   struct Drive {
     std::filesystem::path folder;  // canonical
@@ -93,6 +111,8 @@ class Dos {
   char current_drive_ = 'C';
   std::array<std::unique_ptr<DosFile>, kMaxChannels + 1> channels_;
   std::map<std::string, std::string> environment_;
+  std::string dos_emulator_;
+  Interpreter interpreter_;
 };
 
 // DOS wildcard match of one name ("*.ZDI", "A?C"), case-insensitive, with DOS's 8.3 rules: the

@@ -176,4 +176,23 @@ bool Dos::Exists(std::string_view dos_path) const {
   }
 }
 
+bool Dos::IsDirectory(std::string_view dos_path) const {
+  try {
+    return Resolve(dos_path).directory;
+  } catch (const DosError&) {
+    return false;
+  }
+}
+
+std::string Dos::FullPath(std::string_view dos_path) const {
+  const Resolved r = Resolve(dos_path);
+  return std::string{r.drive, ':'} + (r.dos.empty() ? "\\" : r.dos);
+}
+
+uintmax_t Dos::FreeBytes(char letter) const {
+  std::error_code error;
+  const fs::space_info space = fs::space(DriveOf(letter).folder, error);
+  return error ? 0 : space.available;
+}
+
 }  // namespace zef

@@ -1,7 +1,11 @@
-// The internal commands that work on files: dir, del and ren.
+// The internal commands that work on files: del, ren, copy and type.
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <optional>
 
 #include "platform/dos/command.h"
+#include "platform/dos/console.h"
 #include "platform/dos/dos.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -16,22 +20,6 @@ std::string_view FolderPart(std::string_view path) {
   const size_t separator = path.find_last_of("\\/");
   if (separator != std::string_view::npos) return path.substr(0, separator + 1);
   return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string_view();
-}
-
-bool TooManyWords(const Arguments& a, size_t allowed) {
-  if (a.words.size() <= allowed) return false;
-  CommandMessage("Too many parameters - " + a.words[allowed]);
-  return true;
-}
-
-bool CheckSwitches(const Arguments& a, std::initializer_list<std::string_view> known) {
-  for (const std::string& s : a.switches) {
-    if (std::find(known.begin(), known.end(), s) == known.end()) {
-      CommandMessage("Invalid switch - /" + s);
-      return false;
-    }
-  }
-  return true;
 }
 
 // ren's new name from a pattern: `?` keeps the old name's character there, `*` the rest of the
@@ -65,53 +53,48 @@ std::string RenamedName(std::string_view pattern, std::string_view old_name) {
   return ext.empty() ? base : base + "." + ext;
 }
 
-}  // namespace
-
-void CommandDir(CommandContext& ctx) {
-  const Arguments a = SplitArguments(ctx.args);
-  if (TooManyWords(a, 1) || !CheckSwitches(a, {"B", "A", "AD", "A:D", "A-D", "A:-D"})) return;
-  enum class Show { All, Files, Directories } show = Show::All;
-  for (const std::string& s : a.switches) {
-    if (s == "AD" || s == "A:D") show = Show::Directories;
-    if (s == "A-D" || s == "A:-D") show = Show::Files;
-    if (s == "A") show = Show::All;
+// Copies the host file `from` to the end of `to`.
+void AppendFile(const std::filesystem::path& from, DosFile& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) throw DosError(err::kFileNotFound);
+  char buffer[16384];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    to.Write(std::string_view(buffer, static_cast<size_t>(in.gcount())));
   }
-  std::vector<DirEntry> entries;
-  try {
-    entries = M().dos.Match(a.words.empty() ? std::string_view("*.*") : a.words[0]);
-  } catch (const DosError& e) {
-    CommandMessage(e.code == err::kDeviceUnavailable ? "Invalid drive specification"
-                                                     : "File not found");
-    return;
-  }
-  std::erase_if(entries, [show](const DirEntry& e) {
-    return (show == Show::Files && e.directory) || (show == Show::Directories && !e.directory);
-  });
-  if (entries.empty()) {
-    CommandMessage("File not found");
-    return;
-  }
-  // The bare form, one name a line as DOS prints it: upper case.
-  for (const DirEntry& e : entries) ctx.out.Line(ToUpperAscii(e.name));
+  if (in.bad()) throw DosError(err::kDeviceIoError);
 }
+
+std::string CopiedLine(int count) {
+  char line[40];
+  std::snprintf(line, sizeof line, "%9d file(s) copied", count);
+  return line;
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error);
+}
+
+}  // namespace
 
 void CommandDel(CommandContext& ctx) {
   const Arguments a = SplitArguments(ctx.args);
-  if (!CheckSwitches(a, {}) || TooManyWords(a, 1)) return;
-  if (a.words.empty()) {
-    CommandMessage("Required parameter missing");
-    return;
+  if (!CheckSwitches(a, {}) || !CheckWordCount(a, 1, 1)) return;
+  const std::string_view pattern = a.words[0];
+  if (pattern.substr(FolderPart(pattern).size()) == "*.*") {
+    CommandMessage("All files in directory will be deleted!");
+    ConsoleWrite("Are you sure (Y/N)?");
+    const std::optional<std::string> answer = ReadConsoleLine();
+    const size_t first = answer ? answer->find_first_not_of(' ') : std::string::npos;
+    if (first == std::string::npos || ((*answer)[first] != 'Y' && (*answer)[first] != 'y')) return;
   }
-  M().dos.Kill(a.words[0]);
+  M().dos.Kill(pattern);
 }
 
 void CommandRen(CommandContext& ctx) {
   const Arguments a = SplitArguments(ctx.args);
-  if (!CheckSwitches(a, {}) || TooManyWords(a, 2)) return;
-  if (a.words.size() < 2) {
-    CommandMessage("Required parameter missing");
-    return;
-  }
+  if (!CheckSwitches(a, {}) || !CheckWordCount(a, 2, 2)) return;
   const std::string& target = a.words[1];
   if (!FolderPart(target).empty()) {
     CommandMessage("Invalid parameter");
@@ -124,6 +107,82 @@ void CommandRen(CommandContext& ctx) {
   for (const DirEntry& file : files) {
     M().dos.Rename(folder + file.name, folder + RenamedName(target, file.name));
   }
+}
+
+void CommandCopy(CommandContext& ctx) {
+  const Arguments a = SplitArguments(ctx.args);
+  if (!CheckSwitches(a, {"A", "B", "V", "Y", "-Y"}) || !CheckWordCount(a, 1, 2)) return;
+  Dos& dos = M().dos;
+  std::string source = a.words[0];
+  if (dos.IsDirectory(source)) {
+    const char last = source.back();
+    source += last == '\\' || last == '/' || last == ':' ? "*.*" : "\\*.*";
+  }
+  std::vector<DirEntry> files = dos.Match(source);
+  std::erase_if(files, [](const DirEntry& e) { return e.directory; });
+  if (files.empty()) {
+    CommandMessage("File not found");
+    ctx.out.Line(CopiedLine(0));
+    return;
+  }
+  // The target: a directory takes each file under its own name, a pattern renames as ren
+  // does, and one file name takes all the files one after the other.
+  const std::string target = a.words.size() > 1 ? a.words[1] : std::string(".");
+  std::string folder(FolderPart(target));
+  std::string name = target.substr(folder.size());
+  if (dos.IsDirectory(target)) {
+    const char last = target.back();
+    folder = target + (last == '\\' || last == '/' || last == ':' ? "" : "\\");
+    name = "*.*";
+  }
+  const bool joined = !HasWildcards(name) && (files.size() > 1 || HasWildcards(source));
+  const bool show_names = files.size() > 1 || HasWildcards(source);
+  const std::string source_folder = ToUpperAscii(FolderPart(source));
+  int copied = 0;
+  std::unique_ptr<DosFile> joined_file;
+  if (joined) {
+    std::erase_if(files, [&](const DirEntry& e) { return SameFile(e.host_path, dos.HostPath(target)); });
+    joined_file = dos.OpenFile(target, FileMode::Output);
+  }
+  for (const DirEntry& file : files) {
+    if (show_names) ctx.out.Line(source_folder + ToUpperAscii(file.name));
+    if (joined) {
+      AppendFile(file.host_path, *joined_file);
+      copied = 1;
+      continue;
+    }
+    const std::string destination = folder + (HasWildcards(name) ? RenamedName(name, file.name) : name);
+    if (SameFile(file.host_path, dos.HostPath(destination))) {
+      CommandMessage("File cannot be copied onto itself");
+      continue;
+    }
+    const std::unique_ptr<DosFile> out = dos.OpenFile(destination, FileMode::Output);
+    AppendFile(file.host_path, *out);
+    out->Flush();
+    ++copied;
+  }
+  if (joined_file) joined_file->Flush();
+  ctx.out.Line(CopiedLine(copied));
+}
+
+void CommandType(CommandContext& ctx) {
+  const Arguments a = SplitArguments(ctx.args);
+  if (!CheckSwitches(a, {}) || !CheckWordCount(a, 1, 1)) return;
+  if (HasWildcards(a.words[0])) {
+    CommandMessage("Invalid filename or file not found");
+    return;
+  }
+  const std::unique_ptr<DosFile> file = M().dos.OpenFile(a.words[0], FileMode::Input);
+  // Text ends at the first Ctrl+Z, as DOS wrote it.
+  std::string chunk;
+  for (int c = file->Get(); c >= 0 && c != 26; c = file->Get()) {
+    chunk += static_cast<char>(c);
+    if (chunk.size() == 4096) {
+      ctx.out.Text(chunk);
+      chunk.clear();
+    }
+  }
+  ctx.out.Text(chunk);
 }
 
 }  // namespace zef

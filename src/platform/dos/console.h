@@ -1,0 +1,54 @@
+#pragma once
+// The console as DOS programs see it: bytes written to the text screen with the control codes
+// DOS gives meaning to, and keys taken from the keyboard buffer, with its line editing.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zef {
+
+// Writes to the text screen: CR back to the start of the row, LF to the start of the next one
+// (so CR LF and LF alone both end a line), BS one column left, TAB to the next multiple of 8,
+// BEL a short beep; every other byte shows its glyph.
+void ConsoleWrite(std::string_view bytes);
+// Starts a new row unless the cursor is already at the start of one.
+void ConsoleFreshLine();
+
+// Waits for one key: one character, or character 0 and the scan code.
+std::string WaitKey();
+// "Press any key to continue . . ." and the wait for the key.
+void PressAnyKey();
+
+// The editing of one typed line, a key at a time, echoed on the screen as it is typed.
+class LineEditor {
+ public:
+  static constexpr size_t kMaxLength = 127;  // DOS's input buffer holds 127 and the CR
+
+  enum class Result { Editing, Done, Cancelled };
+  // `recall` is what F3 types again (the previous line).
+  explicit LineEditor(std::string recall = {}) : recall_(std::move(recall)) {}
+
+  // Enter ends the line (Done), Ctrl+C drops it (Cancelled, "^C" shown). Backspace takes back
+  // one character, Escape starts the line again on a new row ("\" shown), F3 types the rest of
+  // the recalled line. Other control keys and extended keys are ignored.
+  Result Key(std::string_view key);
+  const std::string& text() const { return text_; }
+  void Clear() { text_.clear(); }
+  // Takes the line back (from the screen too, unless something was written after it) and
+  // answers what it held.
+  std::string Withdraw();
+
+ private:
+  void Add(char c);
+  void Erase();
+  void NoteCursor();
+
+  std::string text_;
+  std::string recall_;
+  int row_ = 0, column_ = 0;  // where the echo of the line ends
+};
+
+// Reads a line from the keyboard with LineEditor; empty when Ctrl+C dropped it.
+std::optional<std::string> ReadConsoleLine(const std::string& recall = {});
+
+}  // namespace zef

@@ -1,0 +1,36 @@
+#pragma once
+// A program of the host run from the command interpreter: started from an argument vector (no
+// host shell ever parses a word of it), its output copied to the console or to the command's
+// output as it comes, the keyboard fed to its input, and waited for until it ends.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zef {
+
+class CommandOutput;
+
+struct HostCommand {
+  std::filesystem::path program;         // run as it is, never looked up on a search path
+  std::vector<std::string> arguments;    // after the program's own name
+  std::filesystem::path directory;       // where it runs
+  std::vector<std::string> environment;  // "NAME=value"
+};
+
+// A host program that could not be started; `error` is the host's errno.
+struct HostStartError {
+  int error = 0;
+};
+
+// Runs the program to its end and answers its exit status (128 + the signal when a signal ended
+// it). Standard output goes to `out`; standard error to the console, or with the output when
+// that is the console. Standard input is `input` when given, else the keyboard, a line at a time
+// as the console edits it (Ctrl+Z ends it, Ctrl+C interrupts the program and a second Ctrl+C
+// kills it). Text between the program and the console is converted between UTF-8 and code page
+// 437. Throws HostStartError when the program cannot start; if anything else unwinds the wait,
+// the program and everything it started are killed on the way out.
+int RunHostProcess(const HostCommand& command, CommandOutput& out,
+                   const std::optional<std::string>& input);
+
+}  // namespace zef
