@@ -29,7 +29,8 @@ struct HostStartError {
 // as the console edits it (Ctrl+Z ends it, Ctrl+C interrupts the program and a second Ctrl+C
 // kills it). Text between the program and the console is converted between UTF-8 and code page
 // 437. Throws HostStartError when the program cannot start; if anything else unwinds the wait,
-// the program and everything it started are killed on the way out.
+// the program and everything it started are killed on the way out. The program runs in real
+// time: a headless run that starts one is only as repeatable as the program is.
 int RunHostProcess(const HostCommand& command, CommandOutput& out,
                    const std::optional<std::string>& input);
 

@@ -1,0 +1,65 @@
+// What a program that writes a lot costs the console, against printing the same lines plainly;
+// and what the usual dir listing costs per entry, against the bare one the shell's lister uses.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "platform/dos/console.h"
+#include "platform/dos/dos.h"
+#include "platform/headless_host.h"
+#include "platform/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 64 KB of 79-column text lines ended by CR LF, as a program's output arrives in one read.
+std::string OutputChunk() {
+  std::string chunk;
+  while (chunk.size() < 64 * 1024) chunk += std::string(79, 'x') + "\r\n";
+  return chunk;
+}
+
+void BM_ConsoleWrite(benchmark::State& state) {
+  zef::HeadlessHost host;
+  zef::Machine machine(host);
+  const std::string chunk = OutputChunk();
+  for (auto _ : state) zef::ConsoleWrite(chunk);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * chunk.size()));
+}
+BENCHMARK(BM_ConsoleWrite);
+
+// The floor: the same bytes printed line by line, with no control codes to look at.
+void BM_PrintLines(benchmark::State& state) {
+  zef::HeadlessHost host;
+  zef::Machine machine(host);
+  const std::string line(79, 'x');
+  const size_t lines = OutputChunk().size() / (line.size() + 2);
+  for (auto _ : state) {
+    for (size_t i = 0; i < lines; ++i) machine.screen.Print(line);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * lines * (line.size() + 2)));
+}
+BENCHMARK(BM_PrintLines);
+
+// dir of a folder of n files, the usual listing and the bare one, to NUL.
+void DirOf(benchmark::State& state, const char* line) {
+  zef::HeadlessHost host;
+  zef::Machine machine(host);
+  const fs::path folder = fs::temp_directory_path() / ("zef-bench-" + std::to_string(std::random_device()()));
+  fs::create_directories(folder / "many");
+  for (int64_t i = 0; i < state.range(0); ++i) std::ofstream(folder / "many" / ("f" + std::to_string(i) + ".txt")) << "x";
+  machine.dos.MapDrive('C', folder);
+  for (auto _ : state) machine.dos.Shell(line);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  fs::remove_all(folder);
+}
+void BM_DirListing(benchmark::State& state) { DirOf(state, "dir many > nul"); }
+void BM_DirBare(benchmark::State& state) { DirOf(state, "dir many\\*.* /b > nul"); }
+BENCHMARK(BM_DirListing)->Arg(500);
+BENCHMARK(BM_DirBare)->Arg(500);
+
+}  // namespace
