@@ -50,16 +50,15 @@ struct Redirection {
   bool missing_name = false;
 };
 
-// One stage of a pipe without its redirections, which go to `r`.
+// One stage of a pipe without its redirections, which go to `r`. A redirection's name ends
+// where the next word could start, so taking it out leaves the words apart ("echo hi>x.txt"
+// echoes "hi", "echo hi >x.txt" "hi ").
 std::string TakeRedirections(std::string_view stage, Redirection& r) {
   std::string rest;
-  bool separate = false;  // what follows a redirection is a word of its own ("dir>x.txt/b")
   size_t i = 0;
   while (i < stage.size()) {
     const char c = stage[i++];
     if (c != '<' && c != '>') {
-      if (separate && !IsDelimiter(c) && !rest.empty() && !IsDelimiter(rest.back())) rest += ' ';
-      separate = false;
       rest += c;
       continue;
     }
@@ -76,7 +75,6 @@ std::string TakeRedirections(std::string_view stage, Redirection& r) {
       r.output = std::move(name);
       r.append = append;
     }
-    separate = true;
   }
   return rest;
 }
@@ -112,11 +110,14 @@ bool IsDriveChange(std::string_view word) {
 // one's output.
 std::optional<std::string> RunStage(std::string_view stage, std::optional<std::string> piped,
                                     bool pipe_out) {
+  // A stage that fails still gives the next one its input: none.
+  const std::optional<std::string> nothing =
+      pipe_out ? std::optional<std::string>(std::string()) : std::nullopt;
   Redirection redirection;
   const std::string text = TakeRedirections(stage, redirection);
   if (redirection.missing_name) {
     CommandMessage("Syntax error");
-    return std::nullopt;
+    return nothing;
   }
   const std::string device = ToUpperAscii(redirection.output);
   CommandOutput out = pipe_out ? CommandOutput::Memory() : CommandOutput::Screen();
@@ -130,20 +131,20 @@ std::optional<std::string> RunStage(std::string_view stage, std::optional<std::s
           redirection.output, redirection.append ? FileMode::Append : FileMode::Output));
     } catch (const DosError&) {
       CommandMessage("File creation error");
-      return std::nullopt;
+      return nothing;
     }
   }
   std::optional<std::string> input = std::move(piped);
   if (!redirection.input.empty()) {
     if (!M().dos.Exists(redirection.input)) {
       CommandMessage("File not found");
-      return std::nullopt;
+      return nothing;
     }
     try {
       input = ReadWholeFile(redirection.input);
     } catch (const DosError& e) {
       CommandMessage(ErrorText(e.code));
-      return std::nullopt;
+      return nothing;
     }
   }
 
@@ -151,7 +152,7 @@ std::optional<std::string> RunStage(std::string_view stage, std::optional<std::s
   // ("dir/b", "cd\", "cd.."), a program before "/".
   size_t start = 0;
   while (start < text.size() && (IsDelimiter(text[start]) || text[start] == '@')) ++start;
-  if (start == text.size()) return std::nullopt;
+  if (start == text.size()) return nothing;
   size_t end = start;
   while (end < text.size() && !IsDelimiter(text[end])) ++end;
   std::string word = ToUpperAscii(std::string_view(text).substr(start, end - start));
