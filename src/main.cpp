@@ -20,6 +20,7 @@
 #include "core/fatal.h"
 #include "core/shell.h"
 #include "core/shell_state.h"
+#include "platform/config_file.h"
 #include "platform/errors.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
@@ -58,8 +59,13 @@ constexpr const char* kUsage =
     "  --time HH:MM:SS     the time of day at start (headless default 09:00:00)\n"
     "  --no-mouse          behave as if no mouse driver were installed\n"
     "  --square-pixels     show the screen with square pixels instead of at 4:3\n"
+    "  --dos-emulator PROG hand real DOS programs to PROG (for instance dosbox)\n"
     "  --help              show this help and end\n"
     "  --version           show the version and end\n"
+    "\n"
+    "Defaults for these options come from $XDG_CONFIG_HOME/zef/zef.conf (~/.config/zef/zef.conf):\n"
+    "one 'option = value' line each, the option's long name without its dashes\n"
+    "(dos-emulator = dosbox; no-mouse = yes).\n"
     "\n"
     "In the window: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F6 start or stop recording\n"
     "the sound (both into the folder capture).\n"
@@ -79,6 +85,7 @@ struct Options {
   std::optional<double> time;
   bool no_mouse = false;
   bool square_pixels = false;
+  std::string dos_emulator;
   bool help = false, version = false;
 };
 
@@ -97,9 +104,9 @@ double TimeOfDay(std::string_view text) {
   return *h * 3600.0 + *m * 60.0 + *s;
 }
 
-Options ParseOptions(int argc, char** argv) {
+Options ParseOptions(const std::vector<std::string>& arguments) {
   Options o;
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::vector<std::string_view> args(arguments.begin(), arguments.end());
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view name = args[i];
     std::optional<std::string_view> inline_value;
@@ -145,6 +152,8 @@ Options ParseOptions(int argc, char** argv) {
       o.no_mouse = flag();
     } else if (name == "--square-pixels") {
       o.square_pixels = flag();
+    } else if (name == "--dos-emulator") {
+      o.dos_emulator = std::string(value());
     } else if (name == "--help") {
       o.help = flag();
     } else if (name == "--version") {
@@ -155,6 +164,37 @@ Options ParseOptions(int argc, char** argv) {
   }
   if (o.script && !o.headless) throw BadUse("--script is for --headless runs");
   return o;
+}
+
+// The defaults of the program's own configuration file, as the options they stand for.
+std::vector<std::string> ConfigArguments() {
+  const std::optional<fs::path> file = DefaultConfigPath();
+  if (!file) return {};
+  std::vector<std::string> args;
+  try {
+    for (const ConfigEntry& entry : ReadConfigEntries(*file)) {
+      const auto where = [&] { return file->string() + ":" + std::to_string(entry.line) + ": "; };
+      if (entry.key == "help" || entry.key == "version") throw BadUse(where() + "'" + entry.key + "' is no default");
+      if (entry.key == "headless" || entry.key == "no-mouse" || entry.key == "square-pixels") {
+        if (entry.value == "yes" || entry.value == "true" || entry.value == "1") {
+          args.push_back("--" + entry.key);
+        } else if (entry.value != "no" && entry.value != "false" && entry.value != "0") {
+          throw BadUse(where() + "'" + entry.key + "' is yes or no, not '" + entry.value + "'");
+        }
+        continue;
+      }
+      const std::string option = "--" + entry.key + "=" + entry.value;
+      try {
+        ParseOptions({option});
+      } catch (const BadUse& e) {
+        throw BadUse(where() + e.what());
+      }
+      args.push_back(option);
+    }
+  } catch (const ConfigFileError& e) {
+    throw BadUse(e.what());
+  }
+  return args;
 }
 
 double LocalTimeOfDay() {
@@ -258,6 +298,7 @@ int RunOn(Host& host, const Run& run, const std::function<void(Machine&, WavWrit
   for (const auto& [name, value] : o.env) machine.dos.SetEnviron(name, value);
   machine.clock.SetStart(run.clock_start);
   if (o.no_mouse) machine.mouse.SetInstalled(false);
+  machine.dos.SetDosEmulator(o.dos_emulator);
 
   std::ofstream port_log;
   if (o.port_log) {
@@ -317,7 +358,9 @@ int RunHeadless(const Run& run, std::vector<ScriptStep> steps) {
 }
 
 int Main(int argc, char** argv) {
-  const Options o = ParseOptions(argc, argv);
+  std::vector<std::string> args = ConfigArguments();
+  args.insert(args.end(), argv + 1, argv + argc);
+  const Options o = ParseOptions(args);
   if (o.help) {
     std::fputs(kUsage, stdout);
     return 0;

@@ -99,11 +99,41 @@ TEST_F(Program, ExitStatuses) {
   }
 }
 
+// zef.conf gives defaults: the command line still adds to them, and a bad line names itself.
+TEST_F(Program, ConfigFileGivesDefaultsForTheOptions) {
+  TempFolder config;
+  const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config.path().string()};
+  const auto conf = [&](const std::string& text) { WriteBytes(config / "zef/zef.conf", text); };
+  fs::create_directories(config / "zef");
+
+  conf("# defaults\n\nno-mouse = yes\ndos-emulator = dosbox\n");
+  EXPECT_EQ(RunZef({"--headless", "--drive", "C=" + disk.string()}, env).status, 1);
+
+  conf("headless = yes\ntime = 13:05:10\n");
+  const Finished clock = RunZef({"--drive", "C=" + disk.string(), "--script", Script("wait 0.5\nshot clock.png\n").string()},
+                                env, dir.path());
+  ASSERT_EQ(clock.status, 0) << clock.err;
+  const Finished nine = RunZef({"--headless", "--time", "09:00:00", "--drive", "C=" + disk.string(), "--script",
+                                Script("wait 0.5\nshot nine.png\n").string()},
+                               env, dir.path());
+  ASSERT_EQ(nine.status, 0) << nine.err;
+  EXPECT_NE(ReadPngIndices(dir / "clock.png"), ReadPngIndices(dir / "nine.png"));
+
+  for (const auto& [text, where] : std::vector<std::pair<std::string, std::string>>{
+           {"no-mouse = perhaps\n", "zef.conf:1:"}, {"\nbogus = 1\n", "zef.conf:2:"}, {"no equals\n", "zef.conf:1"},
+           {"time = 25:00:00\n", "zef.conf:1:"}, {"version = yes\n", "zef.conf:1:"}}) {
+    conf(text);
+    const Finished bad = RunZef({"--headless", "--drive", "C=" + disk.string()}, env);
+    EXPECT_EQ(bad.status, 2) << text;
+    EXPECT_NE(bad.err.find(where), std::string::npos) << text << bad.err;
+  }
+}
+
 TEST_F(Program, HelpAndVersion) {
   const Finished help = RunZef({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--drive", "--headless", "--script", "--screenshot", "--audio-out", "--port-log", "--env",
-                             "--time", "--no-mouse", "--square-pixels", "--version"})
+                             "--time", "--no-mouse", "--square-pixels", "--dos-emulator", "--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   const Finished version = RunZef({"--version"});
   EXPECT_EQ(version.status, 0);
