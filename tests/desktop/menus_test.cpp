@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/settings.h"
 #include "core/shell_state.h"
+#include "desktop/desktop.h"
 #include "gfx/text.h"
 #include "platform/errors.h"
 #include "support/audio_meter.h"
@@ -24,6 +28,7 @@ using test::Input;
 using test::Page;
 using test::SamePage;
 using test::Snapshot;
+using test::TextRow;
 
 constexpr int kSelect = 1;
 
@@ -321,6 +326,36 @@ TEST_F(MenusTest, RebootConfirmedRestartsTheMachine) {
   input.Up().Move(200, 22).Down().Up().Move(200, 100).Down().Up();
   EXPECT_THROW(ClickBar(kControl.click_x, kControl.click_y), MachineRestart);
   EXPECT_TRUE(input.done()) << "after the release on Yes";
+}
+
+TEST_F(MenusTest, DosShellRunsThePromptThenDrawsTheDesktopAfreshInTheShellDirectory) {
+  std::filesystem::copy(ZEF_SAMPLE_DISK, tm.disk, std::filesystem::copy_options::recursive);
+  ReadSettings();
+  S().settings.sounds = 0;
+  DrawDesktop();
+  const Page desktop = Snapshot(0);
+  M().screen.FilledBox(300, 100, 400, 200, 4);  // something on the screen that the redraw removes
+
+  std::vector<std::string> rows;
+  bool text_mode = false;
+  Input input(tm);
+  input.Up().Move(30, 42).Down().Up().Idle(2).Then([&](Machine& m) {
+    text_mode = m.screen.mode() == ScreenMode::Text;
+    for (int row = 1; row <= kTextRows; ++row) rows.push_back(TextRow(row));
+  });
+  input.Type("cd \\").Key(13).Type("exit").Key(13);
+  ClickBar(kSystem.click_x, kSystem.click_y);
+
+  EXPECT_TRUE(input.done());
+  EXPECT_TRUE(text_mode);
+  ASSERT_EQ(rows.size(), size_t{kTextRows});
+  EXPECT_EQ(rows[0], "Type 'EXIT' to return to Zef.");
+  EXPECT_EQ(std::count(rows.begin() + 1, rows.end(), "C:\\ZEF>"), 1) << "the prompt below it";
+  EXPECT_EQ(M().screen.mode(), ScreenMode::Graphics);
+  EXPECT_EQ(M().dos.current_drive(), 'C');
+  EXPECT_EQ(M().dos.CurrentDirectory('C'), "\\ZEF") << "the shell directory again, whatever the prompt changed";
+  EXPECT_TRUE(SamePage(Snapshot(0), desktop));
+  EXPECT_TRUE(SamePage(Snapshot(1), desktop));
 }
 
 TEST_F(MenusTest, ChoicesThatOpenABoxComeBackToTheDesktop) {

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/settings.h"
 #include "core/shell_state.h"
+#include "desktop/desktop.h"
 #include "desktop/buttons.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
@@ -27,6 +31,7 @@ using test::Input;
 using test::Page;
 using test::SamePage;
 using test::Snapshot;
+using test::TextRow;
 
 using Keys = std::vector<std::pair<uint8_t, uint8_t>>;
 
@@ -179,6 +184,38 @@ TEST_F(RunDialogTest, RunDialogActsOnTheNamesExtension) {
     EXPECT_TRUE(SamePage(Snapshot(0), desktop)) << c.name;
     EXPECT_FALSE(tm.Exists("dir.txt") || tm.Exists("tree.txt")) << c.name;
     M().mouse.SetButton(0, false);
+  }
+}
+
+TEST_F(RunDialogTest, AProgramNameRunsInTextModeThenTheDesktopIsDrawnAfresh) {
+  std::filesystem::copy(ZEF_SAMPLE_DISK, tm.disk, std::filesystem::copy_options::recursive);
+  ReadSettings();
+  DrawDesktop();
+  const Page fresh = Snapshot(0);
+  tm.WriteFile("zef/hello.exe", "#!/bin/sh\necho ran as $0\nread line\n");
+  std::filesystem::permissions(tm.disk / "zef" / "hello.exe", std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  for (const char* name : {"hello.exe", "HELLO.EXE"}) {
+    // Scribbled on both pages: only a redraw from scratch brings the desktop back.
+    M().screen.FilledBox(300, 100, 400, 200, 4);
+    M().screen.CopyPage(0, 1);
+    std::vector<std::string> rows;
+    bool text_mode = false;
+    Input input(tm);
+    input.Type(name).Key(13).Idle(4).Then([&](Machine& m) {
+      text_mode = m.screen.mode() == ScreenMode::Text;
+      for (int row = 1; row <= kTextRows; ++row) rows.push_back(TextRow(row));
+    });
+    input.Key(13);
+    RunDialog();
+    EXPECT_TRUE(input.done()) << name;
+    EXPECT_TRUE(text_mode) << name;
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.find("ran as") == 0; }))
+        << name << ": the program's output on the text screen";
+    EXPECT_EQ(M().screen.mode(), ScreenMode::Graphics) << name;
+    EXPECT_EQ(M().dos.CurrentDirectory('C'), "\\ZEF") << name;
+    EXPECT_TRUE(SamePage(Snapshot(0), fresh)) << name;
+    EXPECT_TRUE(SamePage(Snapshot(1), fresh)) << name;
   }
 }
 

@@ -182,6 +182,17 @@ TEST_F(MenuScenario, RebootAsksFirstAndYesStartsTheShellAgain) {
   }
 }
 
+TEST_F(MenuScenario, DosShellDropsToAPromptAndExitComesBack) {
+  const Finished f = Run(
+      "click 5 5\nwait 0.3\nclick 30 42\nwait 0.5\nshot prompt.txt\ntype cd \\\nkey Enter\ntype exit\nkey Enter\n"
+      "wait 1\nshot after.png\n");
+  ASSERT_EQ(f.status, 0) << f.err;
+  const std::string prompt = ReadBytes(dir / "prompt.txt");
+  EXPECT_EQ(prompt.rfind("Type 'EXIT' to return to Zef. ", 0), 0u) << prompt;
+  EXPECT_NE(prompt.find("\nC:\\ZEF>"), std::string::npos) << prompt;
+  EXPECT_TRUE(IsDesktop("after.png"));
+}
+
 TEST_F(MenuScenario, ExitZefDotsTheScreenAndEndsWithStatusZero) {
   const Finished f = Run("click 200 5\nwait 0.3\nshot menu.png\nclick 200 33\nwait 1\n", {"--screenshot", "end.png"});
   ASSERT_EQ(f.status, 0) << f.err;

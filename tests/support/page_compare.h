@@ -1,9 +1,11 @@
 #pragma once
-// Whole video pages as values, for "the screen equals what it was, to the pixel" and friends.
+// What the screen shows, as values: whole video pages, for "the screen equals what it was, to the
+// pixel" and friends, and the rows of the text mode.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "platform/machine.h"
@@ -46,6 +48,13 @@ inline ::testing::AssertionResult SamePage(const Page& actual, const Page& expec
   return ::testing::AssertionFailure()
          << differ << " pixels differ, the first at (" << first % kScreenWidth << ", " << first / kScreenWidth
          << "): " << int{actual[first]} << " instead of " << int{expected[first]};
+}
+
+// A row of the text screen (counted from 1) as it shows, without its trailing blanks.
+inline std::string TextRow(int row) {
+  std::string text;
+  for (int column = 1; column <= kTextColumns; ++column) text += static_cast<char>(M().screen.cell(row, column).ch);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 }  // namespace zef::test
