@@ -32,6 +32,9 @@ constexpr uint64_t kAudioMicros = 3000;  // how often sound is handed to the dev
 // The longest sleep while the shell reads ports: the sound driver waits there for the card, and
 // the next block is due the moment the last ends.
 constexpr uint64_t kPortWaitMicros = 500;
+// The text cursor blinks as the display adapter's did, 16 frames on and 16 off, on lines 12 and 13.
+constexpr uint64_t kCursorBlinkMicros = 16 * 1000000 / 60;
+constexpr int kCursorFirstLine = 11, kCursorLastLine = 12;
 constexpr uint64_t kMaxDelayDebt = 20000;
 // Polls in a row that found nothing new before the host sleeps: a few passes of any loop.
 constexpr int kIdlePolls = 64;
@@ -132,7 +135,10 @@ struct WindowHost::Impl {
   void MovePointer(int window_x, int window_y);
   void Tend(uint64_t now);
   void RenderAudio(uint64_t now);
-  bool Dirty() const;
+  bool Dirty(uint64_t now) const;
+  void Button(int button, bool down);
+  void ReleaseReadPresses();
+  bool CursorShown(uint64_t now) const;
   void Present(uint64_t now);
   void Sleep(uint64_t now, uint64_t until);
   uint64_t NextTick(uint64_t now) const;
@@ -157,6 +163,9 @@ struct WindowHost::Impl {
   bool force_present = true;
   uint64_t presented_generation = 0;
   bool presented_pointer = false;
+  bool presented_cursor = false;
+  std::array<bool, 2> press_read{true, true};  // a read of the pointer came after the last press
+  std::array<bool, 2> release_pending{};
   int presented_x = -1, presented_y = -1;
   uint64_t seen_generation = 0;
   int idle_polls = 0;
@@ -241,7 +250,7 @@ bool WindowHost::Impl::Pump() {
       case SDL_MOUSEBUTTONUP:
         if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) break;
         MovePointer(event.button.x, event.button.y);
-        M().mouse.SetButton(event.button.button == SDL_BUTTON_LEFT ? 0 : 1, event.type == SDL_MOUSEBUTTONDOWN);
+        Button(event.button.button == SDL_BUTTON_LEFT ? 0 : 1, event.type == SDL_MOUSEBUTTONDOWN);
         input = true;
         break;
       case SDL_KEYDOWN:
@@ -299,9 +308,36 @@ bool WindowHost::Impl::Text(const char* utf8) {
   return input;
 }
 
-bool WindowHost::Impl::Dirty() const {
+bool WindowHost::Impl::CursorShown(uint64_t now) const {
+  return M().screen.mode() == ScreenMode::Text && (now / kCursorBlinkMicros) % 2 == 0;
+}
+
+// A press and its release that come in one batch of events would fall between two reads of the
+// pointer and be lost: the release waits until the shell has read the button down once.
+void WindowHost::Impl::Button(int button, bool down) {
+  if (down) {
+    press_read[button] = false;
+    release_pending[button] = false;
+    M().mouse.SetButton(button, true);
+  } else if (!press_read[button]) {
+    release_pending[button] = true;
+  } else {
+    M().mouse.SetButton(button, false);
+  }
+}
+
+void WindowHost::Impl::ReleaseReadPresses() {
+  for (int button = 0; button < 2; ++button) {
+    if (release_pending[button] && press_read[button]) {
+      release_pending[button] = false;
+      M().mouse.SetButton(button, false);
+    }
+  }
+}
+
+bool WindowHost::Impl::Dirty(uint64_t now) const {
   const MouseDriver& mouse = M().mouse;
-  return force_present || M().screen.generation() != presented_generation ||
+  return force_present || M().screen.generation() != presented_generation || CursorShown(now) != presented_cursor ||
          mouse.pointer_visible() != presented_pointer ||
          (mouse.pointer_visible() && (mouse.x() != presented_x || mouse.y() != presented_y));
 }
@@ -313,7 +349,7 @@ void WindowHost::Impl::RenderAudio(uint64_t now) {
 
 void WindowHost::Impl::Tend(uint64_t now) {
   if (now - last_audio >= kAudioMicros) RenderAudio(now);
-  if (Dirty() && (force_present || now - last_present >= kFrameMicros)) Present(now);
+  if (Dirty(now) && (force_present || now - last_present >= kFrameMicros)) Present(now);
 }
 
 void WindowHost::Impl::Present(uint64_t now) {
@@ -326,6 +362,15 @@ void WindowHost::Impl::Present(uint64_t now) {
   }
   const std::vector<uint8_t> indices = ShownIndices(screen);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = colours[indices[i] & 15];
+  if (CursorShown(now)) {
+    // The text cursor: the cell's two lines under its glyph, in the cell's text colour.
+    const int row = screen.cursor_row(), column = std::min(screen.cursor_column(), kTextColumns);
+    const uint32_t colour = colours[screen.cell(row, column).fg & 15];
+    for (int line = kCursorFirstLine; line <= kCursorLastLine; ++line) {
+      uint32_t* at = pixels.data() + static_cast<size_t>((row - 1) * kTextCellHeight + line) * kScreenWidth + (column - 1) * 8;
+      std::fill(at, at + 8, colour);
+    }
+  }
   if (mouse.pointer_visible()) {
     for (int row = 0; row < static_cast<int>(kArrow.size()); ++row) {
       const int y = mouse.y() + row;
@@ -368,6 +413,7 @@ void WindowHost::Impl::Present(uint64_t now) {
   SDL_RenderPresent(renderer);
 
   presented_generation = screen.generation();
+  presented_cursor = CursorShown(now);
   presented_pointer = mouse.pointer_visible();
   presented_x = mouse.x();
   presented_y = mouse.y();
@@ -385,7 +431,8 @@ uint64_t WindowHost::Impl::NextTick(uint64_t now) const {
 // next sound block to hand over.
 uint64_t WindowHost::Impl::NextWake(uint64_t now, uint64_t until) const {
   uint64_t wake = until;
-  if (Dirty()) wake = std::min(wake, last_present + kFrameMicros);
+  if (Dirty(now)) wake = std::min(wake, last_present + kFrameMicros);
+  if (M().screen.mode() == ScreenMode::Text) wake = std::min(wake, (now / kCursorBlinkMicros + 1) * kCursorBlinkMicros);
   if (AudioActive()) wake = std::min(wake, last_audio + kAudioMicros);
   return std::max(wake, now);
 }
@@ -459,6 +506,13 @@ void WindowHost::SetAudioTap(AudioTap tap) { impl_->tap = std::move(tap); }
 uint64_t WindowHost::Micros() { return impl_->Now(); }
 
 void WindowHost::OnPoll(Poll what) {
+  if (what != Poll::Pointer) return Serve(what);
+  impl_->ReleaseReadPresses();
+  Serve(what);
+  impl_->press_read = {true, true};  // the read that follows sees every press so far
+}
+
+void WindowHost::Serve(Poll what) {
   Impl& w = *impl_;
   uint64_t now = w.Now();
   bool input = false;

@@ -42,6 +42,8 @@ class WindowHost : public Host {
   void Delay(uint64_t micros) override;
 
  private:
+  void Serve(Poll what);  // events, frames, sound and sleep, for any poll
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
