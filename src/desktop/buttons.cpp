@@ -54,7 +54,7 @@ void AboutBox() {
   M().screen.CopyPage(0, 1);
   DrawWindow(50, 50, 500, 250, "About Zef ][");
   DrawText("Zef 2   Version .08 Alpha", 56, 74, 0);
-  DrawText("Written by the Zef team. All rights reserved.", 56, 94, 0);
+  DrawText("By the Zef 2 Dev Team. Free software: share it!", 56, 94, 0);
   MouseShow();
   WaitRelease();
   WaitPress();
