@@ -420,12 +420,6 @@ constexpr bool ShadeOn(int code, int x, int y, int width, int height) {
 
 constexpr bool IsShade(int code) { return (code >= 0xB0 && code <= 0xB2) || (code >= 0xDB && code <= 0xDF); }
 
-constexpr const BoxArms* FindBox(int code) {
-  for (const BoxArms& arms : kBoxes)
-    if (arms.code == code) return &arms;
-  return nullptr;
-}
-
 // Lines, shades and blocks by rule, in cells of the given width and of the glyphs' height.
 template <size_t kRows>
 constexpr void DrawLinesAndShades(std::array<std::array<uint8_t, kRows>, 256>& glyphs, int width, LineGrid grid) {

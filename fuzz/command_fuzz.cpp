@@ -1,0 +1,41 @@
+// Command lines of any bytes through the machine's command interpreter, one a line, on a scratch
+// disk: words, switches, pipes and redirections, and the internal commands they reach. Nothing
+// may end in anything but the interpreter's own messages, and nothing may be made off the drives.
+#include <cstdint>
+#include <string>
+
+#include "fuzz_machine.h"
+#include "platform/keyboard.h"
+
+using namespace zef;
+
+namespace {
+
+constexpr int kMostLines = 24;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view input = fuzz::Bytes(data, size);
+  fuzz::FuzzMachine fm(20000);
+  fm.CopySample("zef/zef2.ini", "zef/zef2.ini");
+  fm.CopySample("zef/desktop/howto.zdi", "zef/desktop/howto.zdi");
+  fm.Write("a.txt", "one\r\ntwo\r\n");
+  fm.Write("sub/b.txt", "three\r\n");
+  Dos& dos = M().dos;
+  dos.SetEnviron("COMSPEC", "C:\\COMMAND.COM");
+  dos.SetEnviron("PATH", "C:\\ZEF;D:\\");
+  M().screen.EnterText();
+  for (int n = 0; n < kMostLines && !input.empty(); ++n) {
+    const size_t end = input.find('\n');
+    std::string_view line = input.substr(0, end);
+    input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;  // an empty line is the interactive prompt, not a command
+    // Questions ("Are you sure (Y/N)?") and pauses have their answer waiting.
+    M().keyboard.Clear();
+    for (const char c : std::string_view("Y\r ")) M().keyboard.Push(static_cast<uint8_t>(c));
+    if (!fm.Run([line] { M().dos.Shell(line); }) && fm.error_code() == 0) break;  // the budget
+  }
+  return 0;
+}

@@ -1,0 +1,181 @@
+#include "fuzz_machine.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "core/settings.h"
+#include "platform/devices/devices.h"
+#include "platform/errors.h"
+
+namespace zef::fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The scratch tree: the drives lie three folders deep, so that a path escaping a drive lands in
+// a folder that is watched. A host path taken relative to the process would land in the folder
+// the target runs in, which is watched too (run.sh starts each target in an empty one).
+struct Scratch {
+  fs::path root, outer, inner, drive_c, drive_d, cwd;
+  std::set<std::string> cwd_names;
+
+  Scratch() {
+    root = fs::temp_directory_path() / ("zef-fuzz-" + std::to_string(::getpid()));
+    outer = root / "outer";
+    inner = outer / "inner";
+    drive_c = inner / "c";
+    drive_d = inner / "d";
+    fs::remove_all(root);
+    for (const fs::path& folder : {drive_c, drive_d}) fs::create_directories(folder);
+    cwd = fs::current_path();
+    for (const auto& entry : fs::directory_iterator(cwd)) cwd_names.insert(entry.path().filename().string());
+    std::atexit([] { std::error_code ignored; fs::remove_all(Get().root, ignored); });
+  }
+
+  static Scratch& Get() {
+    static Scratch scratch;
+    return scratch;
+  }
+
+  static void Empty(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+  }
+
+  static void ExpectOnly(const fs::path& folder, const std::set<std::string>& names) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (!names.count(entry.path().filename().string()))
+        Finding("a file was made outside the drives: " + entry.path().string());
+    }
+  }
+
+  void CheckNothingOutside() const {
+    ExpectOnly(root, {"outer"});
+    ExpectOnly(outer, {"inner"});
+    ExpectOnly(inner, {"c", "d"});
+    ExpectOnly(cwd, cwd_names);
+  }
+};
+
+}  // namespace
+
+void Finding(std::string_view what) {
+  std::fprintf(stderr, "FINDING: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::abort();
+}
+
+std::string_view Bytes(const uint8_t* data, size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+FuzzMachine::FuzzMachine(uint64_t input_read_budget) : budget_(input_read_budget) {
+  Scratch& scratch = Scratch::Get();
+  Scratch::Empty(scratch.drive_c);
+  Scratch::Empty(scratch.drive_d);
+  static HeadlessHost the_host;
+  static Machine the_machine(the_host);
+  static const bool mapped = [&] {
+    the_machine.dos.MapDrive('C', scratch.drive_c);
+    the_machine.dos.MapDrive('D', scratch.drive_d);
+    return true;
+  }();
+  (void)mapped;
+  host = &the_host;
+  machine = &the_machine;
+  *host = HeadlessHost();
+  SetCurrentMachine(machine);
+  // Power-on as Machine::Reset has it, but the screen is not made anew, which would cost more
+  // than most inputs: it starts in text mode, and a target that draws enters the graphics mode,
+  // which clears both pages.
+  machine->devices.reset();
+  machine->screen.EnterText();
+  machine->mouse = MouseDriver();
+  machine->keyboard.Clear();
+  machine->random = Random();
+  machine->dos.CloseAll();
+  machine->ports = PortBus();
+  machine->memory.fill(0);
+  machine->devices = std::make_unique<Devices>(*machine);
+  Dos& dos = machine->dos;
+  dos.ChDir("D:\\");
+  dos.ChDir("C:\\");
+  dos.SetCurrentDrive('C');
+  for (const auto& [name, value] : std::map<std::string, std::string>(dos.environment())) dos.SetEnviron(name, "");
+  dos.interpreter() = Dos::Interpreter();
+  shell = std::make_unique<ShellState>();
+  SetCurrentShell(shell.get());
+  host->SetFeeder([this](uint64_t reads) {
+    if (reads < budget_) return;
+    spent_ = true;
+    throw HostQuit{};
+  });
+}
+
+FuzzMachine::~FuzzMachine() {
+  machine->dos.CloseAll();
+  host->SetFeeder(nullptr);
+  Scratch::Get().CheckNothingOutside();
+  SetCurrentShell(nullptr);
+}
+
+void FuzzMachine::Write(std::string_view relative, std::string_view bytes) const {
+  const fs::path path = Scratch::Get().drive_c / fs::path(relative);
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string FuzzMachine::Read(std::string_view relative) const {
+  std::ifstream in(Scratch::Get().drive_c / fs::path(relative), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool FuzzMachine::Exists(std::string_view relative) const {
+  return fs::exists(Scratch::Get().drive_c / fs::path(relative));
+}
+
+void FuzzMachine::CopySample(std::string_view sample, std::string_view relative) const {
+  std::ifstream in(fs::path(ZEF_SAMPLE_DISK) / fs::path(sample), std::ios::binary);
+  if (!in) Finding("the sample disk lacks " + std::string(sample));
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  Write(relative, bytes.str());
+}
+
+bool FuzzMachine::Run(const std::function<void()>& reader) {
+  error_code_ = 0;
+  try {
+    reader();
+    return true;
+  } catch (const DosError& e) {
+    error_code_ = e.code;
+  } catch (const ProgramEnd&) {
+  } catch (const HostQuit&) {
+    Require(spent_, "the host quit without a cause");
+  }
+  return false;
+}
+
+bool FuzzMachine::ChannelsClosed() {
+  try {
+    return machine->dos.FreeFile() == 1;
+  } catch (const DosError&) {
+    return false;
+  }
+}
+
+void UseSampleSettings(FuzzMachine& fm) {
+  fm.CopySample("zefdir.ini", "zefdir.ini");
+  fm.CopySample("zef/zef2.ini", "zef/zef2.ini");
+  if (!fm.Run(ReadSettings)) Finding("the sample settings do not read");
+}
+
+}  // namespace zef::fuzz

@@ -1,0 +1,66 @@
+#pragma once
+// What every fuzz target shares: a headless machine at power-on and a fresh shell for each input,
+// drives C: and D: on scratch folders, and the checks that make an outcome a finding. A DosError or ProgramEnd is a
+// normal end of a run; anything else that escapes is left to crash the target.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/shell_state.h"
+#include "platform/headless_host.h"
+#include "platform/machine.h"
+
+namespace zef::fuzz {
+
+// Stops the run with a report that libFuzzer keeps as a finding.
+[[noreturn]] void Finding(std::string_view what);
+inline void Require(bool holds, std::string_view what) {
+  if (!holds) Finding(what);
+}
+
+std::string_view Bytes(const uint8_t* data, size_t size);
+
+class FuzzMachine {
+ public:
+  // After this many reads of the input or the clock the person at the machine quits: sounds and
+  // prompts that would run for hours end there.
+  explicit FuzzMachine(uint64_t input_read_budget = 100000);
+  ~FuzzMachine();
+  FuzzMachine(const FuzzMachine&) = delete;
+  FuzzMachine& operator=(const FuzzMachine&) = delete;
+
+  // Files of drive C:, by a path relative to its folder ("zef/zef2.ini").
+  void Write(std::string_view relative, std::string_view bytes) const;
+  std::string Read(std::string_view relative) const;
+  bool Exists(std::string_view relative) const;
+  // A file of the sample disk (relative to data/) copied onto drive C:.
+  void CopySample(std::string_view sample, std::string_view relative) const;
+
+  // Runs one reader; true when it came to its end, false when it ended in a DosError, a
+  // ProgramEnd or the spent budget.
+  bool Run(const std::function<void()>& reader);
+  // The code of the DosError that ended the last run, 0 when none did.
+  int error_code() const { return error_code_; }
+  // True when no file channel is left open.
+  bool ChannelsClosed();
+
+  // One host and machine serve every input, reset to power-on in between: making a machine
+  // anew costs more than most readers.
+  HeadlessHost* host;
+  Machine* machine;
+  std::unique_ptr<ShellState> shell;
+
+ private:
+  uint64_t budget_;
+  bool spent_ = false;
+  int error_code_ = 0;
+};
+
+// The sample disk's settings and home directory, read as the shell reads them at start-up.
+void UseSampleSettings(FuzzMachine& fm);
+
+}  // namespace zef::fuzz

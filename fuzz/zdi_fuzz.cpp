@@ -1,0 +1,34 @@
+// A ZDI script of any bytes opened as the Run dialog opens one: every command drawn, its
+// pictures read and its sounds played through the card, until "[END]" and the closing click.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "desktop/run_dialog.h"
+#include "fuzz_machine.h"
+#include "platform/mouse.h"
+
+using namespace zef;
+using zef::fuzz::Require;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::FuzzMachine fm(3000);
+  fuzz::UseSampleSettings(fm);
+  fm.CopySample("zef/ibutton.bmg", "zef/ibutton.bmg");
+  fm.CopySample("zef/system/z1.bmg", "zef/system/z1.bmg");
+  fm.CopySample("zef/sounds/menu.wav", "zef/sounds/menu.wav");
+  fm.Write("zef/desktop/item.zdi", fuzz::Bytes(data, size));
+  M().dos.SetEnviron("BLASTER", "A220 I5 D1 T4");
+  M().screen.EnterGraphics();
+  MouseReset();
+  MouseShow();
+  // The button is down from the start: the window closes as soon as the script has run.
+  M().mouse.SetButton(0, true);
+  M().screen.FilledBox(0, 0, 639, 349, 3);
+  const std::vector<uint8_t> before(M().screen.page(0), M().screen.page(0) + kScreenWidth * kScreenHeight);
+  if (fm.Run([] { OpenZdi("desktop\\item.zdi"); })) {
+    Require(fm.ChannelsClosed(), "a script left a file open");
+    Require(std::equal(before.begin(), before.end(), M().screen.page(0)), "a closed script left pixels behind");
+  }
+  return 0;
+}
