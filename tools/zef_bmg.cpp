@@ -97,10 +97,10 @@ void WriteInPlace(const fs::path& out, Write write) {
   try {
     write(part);
     fs::rename(part, out);
-  } catch (...) {
+  } catch (const std::exception&) {
     std::error_code ignored;
     fs::remove(part, ignored);
-    throw;
+    throw PictureError("cannot write " + out.string());
   }
 }
 
@@ -143,7 +143,7 @@ void PngToBmg(const Options& o, const fs::path& out) {
     const std::string text = BmgText(png.width, png.height, indices);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
     file.close();
-    if (!file) throw PictureError("cannot write " + out.string());
+    if (!file) throw PictureError("cannot write");
   });
   if (kept < colours.size()) {
     Warn(name + ": its " + std::to_string(colours.size()) + " colours became " + std::to_string(kept) +

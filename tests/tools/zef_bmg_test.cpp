@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 Finished Bmg(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {ZEF_BMG_TOOL};
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunProgram(argv);
+  return RunProgram(argv, {"ASAN_OPTIONS=exitcode=86"});  // a sanitizer's report is no status 1
 }
 
 // The values of a BMG picture as the shell's reader takes them.
@@ -175,6 +175,7 @@ TEST_F(BmgTool, EveryKindOfPngMapsToTheNearestDefaultColour) {
       {"grey and alpha", grey_alpha, {0, 16, 7, 16, 8}},
       {"RGB, each colour and one near it", Rgb8(8, rgb_pixels), rgb_expected},
       {"interlaced RGB", interlaced, rgb_expected},
+      {"halfway between black and blue, and so the lower", Rgb8(1, {{0, 0, 0x55}}), {0}},
       {"RGBA", rgba, {4, 16, 9, 16}},
       {"16-bit RGBA", deep, {4, 16, 9, 16}},
       {"palette with tRNS", palette, {14, 16, 6, 16}},
@@ -261,6 +262,7 @@ TEST_F(BmgTool, ANameDosWouldRefuseIsReadAllTheSame) {
 }
 
 TEST_F(BmgTool, OptionsAndTheirMistakes) {
+  WriteBytes(At("ok.bmg"), "1,1\r\n4\r\n");
   const struct {
     std::vector<std::string> args;
     int status;
@@ -273,6 +275,7 @@ TEST_F(BmgTool, OptionsAndTheirMistakes) {
       {{"a.png", "b.png"}, 2, "one picture at a time"},
       {{"a.png", "-o"}, 2, "-o needs a file name"},
       {{(dir / "absent.png").string()}, 1, "no such file"},
+      {{At("ok.bmg").string(), "-o", "/no/such/folder/ok.png"}, 1, "cannot write /no/such/folder/ok.png"},
   };
   for (const auto& c : cases) {
     const Finished f = Bmg(c.args);

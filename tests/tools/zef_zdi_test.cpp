@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 Finished Zdi(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {ZEF_ZDI_TOOL};
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunProgram(argv);
+  // A sanitizer's report must not pass for the tool's own status 1.
+  return RunProgram(argv, {"ASAN_OPTIONS=exitcode=86"});
 }
 
 // A well-formed item of every command, on the sample disk.
@@ -182,6 +183,12 @@ TEST_F(ZdiTool, CheckTellsEachFaultAtItsLine) {
     const std::vector<std::string> found = Findings(f, file);
     ASSERT_EQ(found.size(), c.told.size()) << f.out << f.err;
     for (size_t i = 0; i < found.size(); ++i) EXPECT_TRUE(Matches(found[i], c.told[i])) << found[i];
+
+    // The shell itself stops on the file exactly when check says it does.
+    bool stops = false;
+    for (const std::string& finding : found) stops = stops || finding.find("the shell stops") != std::string::npos;
+    const Finished r = Zdi({"render", file.string(), "-o", (dir / "case.png").string()});
+    EXPECT_EQ(r.status, stops ? 1 : 0) << r.err;
   }
 }
 
