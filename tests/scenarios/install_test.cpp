@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -52,6 +51,18 @@ bool IsPng(const fs::path& file) {
   return fs::is_regular_file(file) && ReadBytes(file).starts_with("\x89PNG\r\n\x1a\n");
 }
 
+// Whether a line of TEXT, past its indent, starts with WORD followed by a blank or the line end.
+bool StartsALine(const std::string& text, const std::string& word) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos && line.compare(start, word.size(), word) == 0 &&
+        (line.size() == start + word.size() || line[start + word.size()] == ' '))
+      return true;
+  }
+  return false;
+}
+
 TEST_F(Installed, ProgramsToolsDesktopEntryAndIcons) {
   const Finished version = RunProgram({P("bin/zef").string(), "--version"}, Home());
   EXPECT_EQ(version.status, 0) << version.err;
@@ -95,14 +106,13 @@ TEST_F(Installed, ManualPageReadsCleanlyAndCoversEveryOption) {
   // Every option the program lists, so the page cannot fall behind --help.
   const Finished help = RunProgram({P("bin/zef").string(), "--help"}, Home());
   ASSERT_EQ(help.status, 0);
-  const std::regex option_line(R"(^  (--[a-z-]+))");
   std::set<std::string> options;
   std::istringstream lines(help.out);
   for (std::string line; std::getline(lines, line);)
-    if (std::smatch m; std::regex_search(line, m, option_line)) options.insert(m[1]);
+    if (line.starts_with("  --")) options.insert(line.substr(2, line.find(' ', 2) - 2));
   EXPECT_GE(options.size(), 10u) << help.out;
   for (const std::string& option : options)
-    EXPECT_TRUE(std::regex_search(shown.out, std::regex("\n +" + option + "( |\n)"))) << option << " is not described";
+    EXPECT_TRUE(StartsALine(shown.out, option)) << option << " is not described";
 }
 
 TEST_F(Installed, FirstRunCopiesTheInstalledDiskAndShowsTheDesktop) {
