@@ -71,7 +71,7 @@ constexpr const char* kUsage =
     "the sound (both into the folder capture).\n"
     "\n"
     "Exit status: 0 the shell ended normally or the script ran out; 1 no mouse; 2 a bad option\n"
-    "or script line; 3 the shell ended on its fatal-error screen.\n";
+    "or script line; 3 the shell ended on its fatal-error screen; 70 an internal failure.\n";
 
 struct BadUse : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -358,17 +358,17 @@ int RunHeadless(const Run& run, std::vector<ScriptStep> steps) {
 }
 
 int Main(int argc, char** argv) {
+  // Help and version answer whatever the configuration file holds.
+  const std::vector<std::string> command_line(argv + 1, argv + argc);
+  for (const std::string& arg : command_line) {
+    if (arg == "--help" || arg == "--version") {
+      std::fputs(arg == "--help" ? kUsage : "zef " ZEF_VERSION "\n", stdout);
+      return 0;
+    }
+  }
   std::vector<std::string> args = ConfigArguments();
-  args.insert(args.end(), argv + 1, argv + argc);
+  args.insert(args.end(), command_line.begin(), command_line.end());
   const Options o = ParseOptions(args);
-  if (o.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (o.version) {
-    std::puts("zef " ZEF_VERSION);
-    return 0;
-  }
   std::vector<ScriptStep> steps;
   if (o.script) {
     try {

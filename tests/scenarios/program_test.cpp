@@ -126,6 +126,7 @@ TEST_F(Program, ConfigFileGivesDefaultsForTheOptions) {
     const Finished bad = RunZef({"--headless", "--drive", "C=" + disk.string()}, env);
     EXPECT_EQ(bad.status, 2) << text;
     EXPECT_NE(bad.err.find(where), std::string::npos) << text << bad.err;
+    EXPECT_EQ(RunZef({"--version"}, env).status, 0) << text;
   }
 }
 
