@@ -594,17 +594,7 @@ std::string Shown(std::string_view text, size_t limit) {
   size_t shown = 0;
   for (const char byte : text) {
     if (shown++ == limit) return out + "...";
-    const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(byte));
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(byte)));
   }
   return out;
 }

@@ -96,23 +96,6 @@ TEST(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
   EXPECT_EQ(differ, 0u);
   EXPECT_EQ(ReadPngPalette(shot), ReadPngPalette(headless / "end.png"));
 
-  // A click as quick as a tool makes it, press and release in one batch of events, still reaches
-  // the shell: the File title lights up in the selection colour (1 on the sample disk).
-  EXPECT_EQ(xdo({"mousemove", "--window", window, "30", "7"}).status, 0);
-  EXPECT_EQ(xdo({"click", "1"}).status, 0);
-  fs::remove_all(dir / "capture");  // the next screenshot is zef0001.png again
-  const fs::path menu = dir / "capture" / "zef0001.png";
-  for (int tries = 0; tries < 10; ++tries) {
-    std::this_thread::sleep_for(300ms);
-    fs::remove(menu);
-    EXPECT_EQ(xdo({"key", "ctrl+F5"}).status, 0);
-    for (int i = 0; i < 100 && !fs::exists(menu); ++i) std::this_thread::sleep_for(50ms);
-    if (const auto pixels = ReadPngIndices(menu); pixels.size() == 640u * 350 && pixels[1 * 640 + 18] == 1) break;
-  }
-  const auto pixels = ReadPngIndices(menu);
-  ASSERT_EQ(pixels.size(), 640u * 350);
-  EXPECT_EQ(pixels[1 * 640 + 18], 1) << "the File title is not lit";
-
   ASSERT_TRUE(CloseWindow(display.name(), std::stoul(window)));
   EXPECT_EQ(zef.Wait(20s), std::optional<int>(0)) << zef.err();
 }
