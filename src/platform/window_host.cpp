@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/devices/devices.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -143,7 +144,10 @@ struct WindowHost::Impl {
   void Sleep(uint64_t now, uint64_t until);
   uint64_t NextTick(uint64_t now) const;
   uint64_t NextWake(uint64_t now, uint64_t until) const;
-  bool AudioActive() const { return audio != 0 && silent_run <= kSilenceKept; }
+  // Sound is playing, or a device has just begun a sound that must reach the speaker at once.
+  bool AudioActive(uint64_t now) const {
+    return audio != 0 && (silent_run <= kSilenceKept || M().devices->Sounding(now));
+  }
   void Sink(const int16_t* stereo, size_t frames);
   void Screenshot();
   void ToggleRecording();
@@ -433,7 +437,7 @@ uint64_t WindowHost::Impl::NextWake(uint64_t now, uint64_t until) const {
   uint64_t wake = until;
   if (Dirty(now)) wake = std::min(wake, last_present + kFrameMicros);
   if (M().screen.mode() == ScreenMode::Text) wake = std::min(wake, (now / kCursorBlinkMicros + 1) * kCursorBlinkMicros);
-  if (AudioActive()) wake = std::min(wake, last_audio + kAudioMicros);
+  if (AudioActive(now)) wake = std::min(wake, last_audio + kAudioMicros);
   return std::max(wake, now);
 }
 
