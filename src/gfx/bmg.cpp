@@ -26,13 +26,13 @@ void ReadBmg(std::string& name, Plot plot) {
   const int16_t height = ReadNumber(channel);
   // Runs of plain values are taken from the reader's buffer a few at a time; anything else, an
   // error included, comes through ReadNumber in its turn, after every value before it is drawn.
-  int16_t run[64];
+  int16_t run[512];
   int in_run = 0, used = 0;
   for (int r = 1; r <= height; ++r) {
     for (int c = 1; c <= width; ++c) {
       if (used == in_run) {
         used = 0;
-        in_run = ReadPlainNumbers(channel, run, 64);
+        in_run = ReadPlainNumbers(channel, run, 512);
       }
       plot(c, r, used < in_run ? run[used++] : ReadNumber(channel));
     }

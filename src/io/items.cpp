@@ -124,8 +124,19 @@ double DecimalNumber(std::string_view text) {
 // general road, told by kNotPlain. (An int, not an optional: the optional's flag byte costs a
 // store-forwarding stall per value.)
 constexpr int kNotPlain = -1 << 20;
-int ReadPlainInteger(const char*& at, const char* end) {
+[[gnu::always_inline]] inline int ReadPlainInteger(const char*& at, const char* end) {
   const char* p = at;
+  // One or two digits and a comma, the usual picture value, first of all.
+  if (end - p >= 3 && IsDigit(p[0])) {
+    if (p[1] == ',') {
+      at = p + 2;
+      return p[0] - '0';
+    }
+    if (IsDigit(p[1]) && p[2] == ',') {
+      at = p + 3;
+      return (p[0] - '0') * 10 + (p[1] - '0');
+    }
+  }
   while (p < end && *p == ' ') ++p;
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';

@@ -19,11 +19,7 @@ namespace {
 
 constexpr size_t kPageBytes = size_t{kScreenWidth} * kScreenHeight;
 
-// Only the low 8 bits of a colour count, and every value above 15 is the default colour 15.
-uint8_t Colour(int colour) {
-  const int low = colour & 0xFF;
-  return static_cast<uint8_t>(low > 15 ? 15 : low);
-}
+uint8_t Colour(int colour) { return ScreenDevice::ColourIndex(colour); }
 
 bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 
@@ -161,12 +157,6 @@ void ScreenDevice::FilledBox(int x1, int y1, int x2, int y2, int colour) {
   ++generation_;
 }
 
-void ScreenDevice::Pset(int x, int y, int colour) {
-  Plot(x, y, Colour(colour));
-  cur_x_ = x;
-  cur_y_ = y;
-  ++generation_;
-}
 
 int ScreenDevice::Point(int x, int y) const {
   if (!OnScreen(x, y)) return -1;

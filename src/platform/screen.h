@@ -68,7 +68,18 @@ class ScreenDevice {
   void LineStep(int x1, int y1, int dx, int dy, int colour, uint16_t style = kSolid);
   void Box(int x1, int y1, int x2, int y2, int colour);
   void FilledBox(int x1, int y1, int x2, int y2, int colour);
-  void Pset(int x, int y, int colour);
+  void Pset(int x, int y, int colour) {  // inline: pictures plot every pixel through it
+    if (static_cast<unsigned>(x) < unsigned{kScreenWidth} && static_cast<unsigned>(y) < unsigned{kScreenHeight})
+      pages_[drawn_][static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)] = ColourIndex(colour);
+    cur_x_ = x;
+    cur_y_ = y;
+    ++generation_;
+  }
+  // Only the low 8 bits of a colour count, and every value above 15 is the default colour 15.
+  static uint8_t ColourIndex(int colour) {
+    const int low = colour & 0xFF;
+    return static_cast<uint8_t>(low > 15 ? 15 : low);
+  }
   int Point(int x, int y) const;  // colour of the drawn page, -1 off the screen
   int current_x() const { return cur_x_; }
   int current_y() const { return cur_y_; }
