@@ -30,11 +30,7 @@ void PushButton(int16_t x, int16_t y, int16_t pressed, std::string_view caption)
   const int light = pressed ? 8 : 15;
   const int dark = pressed ? 15 : 8;
   screen.FilledBox(x + 2, y + 2, right - 2, bottom - 2, 7);
-  screen.FilledBox(x + 2, y + 2, right - 2, y + 3, light);
-  screen.FilledBox(x + 2, y + 2, x + 3, bottom - 2, light);
-  screen.Line(x + 2, bottom - 2, right - 2, bottom - 2, dark);
-  screen.Line(right - 2, bottom - 2, right - 2, y + 2, dark);
-  screen.Line(right - 3, bottom - 3, right - 3, y + 3, dark);
+  PanelEdges(x, y, right, bottom, light, dark);
   const int shift = pressed ? 1 : 0;
   DrawText(caption, static_cast<int16_t>(x + 12 + shift), static_cast<int16_t>(y + 8 + shift), 0);
 }

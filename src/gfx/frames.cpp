@@ -31,6 +31,15 @@ void CloseBox(int16_t x, int16_t y) {
   screen.Line(x + 3, y + 7, x + 7, y + 3, 0);
 }
 
+void PanelEdges(int a, int b, int c, int d, int light, int dark) {
+  ScreenDevice& screen = M().screen;
+  screen.FilledBox(a + 2, b + 2, c - 2, b + 3, light);
+  screen.FilledBox(a + 2, b + 2, a + 3, d - 2, light);
+  screen.Line(a + 2, d - 2, c - 2, d - 2, dark);
+  screen.Line(c - 2, d - 2, c - 2, b + 2, dark);
+  screen.Line(c - 3, d - 3, c - 3, b + 3, dark);
+}
+
 void Bevel(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, int16_t pressed) {
   y1 = ToInt16(y1 - 2);
   y2 = ToInt16(y2 - 2);
@@ -39,11 +48,7 @@ void Bevel(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, int16_t pressed) 
   const int dark = pressed == 0 ? 8 : 15;
   ScreenDevice& screen = M().screen;
   screen.FilledBox(a + 3, b + 2, c - 3, d - 2, 7);
-  screen.FilledBox(a + 2, b + 2, c - 2, b + 3, light);
-  screen.FilledBox(a + 2, b + 2, a + 3, d - 2, light);
-  screen.Line(a + 2, d - 2, c - 2, d - 2, dark);
-  screen.Line(c - 2, d - 2, c - 2, b + 2, dark);
-  screen.Line(c - 3, d - 3, c - 3, b + 3, dark);
+  PanelEdges(a, b, c, d, light, dark);
   if (pressed > 0) {
     x1 = ToInt16(x1 + 1);
     y1 = ToInt16(y1 + 1);

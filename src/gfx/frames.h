@@ -17,6 +17,10 @@ void CloseBox(int16_t x, int16_t y);
 // changed: y1 and y2 are 2 less, and when pressed is above 0, x1 and y1 are then 1 more (the
 // scroll bars reuse them).
 void Bevel(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, int16_t pressed);
+
+// The edges of a grey panel over the corners (a, b), (c, d): two light rows on top and columns on
+// the left from (a + 2, b + 2), one dark row at the bottom and two dark columns on the right.
+void PanelEdges(int a, int b, int c, int d, int light, int dark);
 // The same for a caller that passes values and has no use for them afterwards.
 inline void Bevel(int16_t&& x1, int16_t&& y1, int16_t&& x2, int16_t&& y2, int16_t pressed) {
   Bevel(x1, y1, x2, y2, pressed);
