@@ -33,6 +33,7 @@ constexpr uint64_t kAudioMicros = 3000;  // how often sound is handed to the dev
 // The longest sleep while the shell reads ports: the sound driver waits there for the card, and
 // the next block is due the moment the last ends.
 constexpr uint64_t kPortWaitMicros = 500;
+constexpr uint64_t kShortestClickMicros = 40000;
 // The text cursor blinks as the display adapter's did, 16 frames on and 16 off, on lines 12 and 13.
 constexpr uint64_t kCursorBlinkMicros = 16 * 1000000 / 60;
 constexpr int kCursorFirstLine = 11, kCursorLastLine = 12;
@@ -138,7 +139,7 @@ struct WindowHost::Impl {
   void RenderAudio(uint64_t now);
   bool Dirty(uint64_t now) const;
   void Button(int button, bool down);
-  void ReleaseReadPresses();
+  void ReleaseReadPresses(uint64_t now);
   bool CursorShown(uint64_t now) const;
   void Present(uint64_t now);
   void Sleep(uint64_t now, uint64_t until);
@@ -170,6 +171,7 @@ struct WindowHost::Impl {
   bool presented_cursor = false;
   std::array<bool, 2> press_read{true, true};  // a read of the pointer came after the last press
   std::array<bool, 2> release_pending{};
+  std::array<uint64_t, 2> pressed_at{};
   int presented_x = -1, presented_y = -1;
   uint64_t seen_generation = 0;
   int idle_polls = 0;
@@ -316,23 +318,26 @@ bool WindowHost::Impl::CursorShown(uint64_t now) const {
   return M().screen.mode() == ScreenMode::Text && (now / kCursorBlinkMicros) % 2 == 0;
 }
 
-// A press and its release that come in one batch of events would fall between two reads of the
-// pointer and be lost: the release waits until the shell has read the button down once.
+// A press whose release follows at once (two events in one batch, or a tool's click) would fall
+// between the shell's reads of the pointer, or be seen by one read only where the shell reads it
+// twice (a menu's pass, then its item): the button stays down until the shell has read it and
+// for at least as long as a quick click of a finger lasts.
 void WindowHost::Impl::Button(int button, bool down) {
   if (down) {
     press_read[button] = false;
     release_pending[button] = false;
+    pressed_at[button] = Now();
     M().mouse.SetButton(button, true);
-  } else if (!press_read[button]) {
+  } else if (!press_read[button] || Now() - pressed_at[button] < kShortestClickMicros) {
     release_pending[button] = true;
   } else {
     M().mouse.SetButton(button, false);
   }
 }
 
-void WindowHost::Impl::ReleaseReadPresses() {
+void WindowHost::Impl::ReleaseReadPresses(uint64_t now) {
   for (int button = 0; button < 2; ++button) {
-    if (release_pending[button] && press_read[button]) {
+    if (release_pending[button] && press_read[button] && now - pressed_at[button] >= kShortestClickMicros) {
       release_pending[button] = false;
       M().mouse.SetButton(button, false);
     }
@@ -511,7 +516,7 @@ uint64_t WindowHost::Micros() { return impl_->Now(); }
 
 void WindowHost::OnPoll(Poll what) {
   if (what != Poll::Pointer) return Serve(what);
-  impl_->ReleaseReadPresses();
+  impl_->ReleaseReadPresses(impl_->Now());
   Serve(what);
   impl_->press_read = {true, true};  // the read that follows sees every press so far
 }

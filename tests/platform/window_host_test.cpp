@@ -22,8 +22,10 @@ SDL_Event ButtonEvent(Uint32 type) {
   return event;
 }
 
-// A press and its release that arrive together must still be seen down by one read of the pointer.
-TEST(WindowHostInput, AClickWithinOneBatchOfEventsIsSeenDownOnce) {
+// A press and its release that arrive together (a tool's click) must still be seen down, and by
+// more than one read: a menu reads the button for its pass and then again for the item under the
+// pointer. It is let go after about as long as a quick click of a finger.
+TEST(WindowHostInput, AClickWithinOneBatchOfEventsLastsAsAQuickClick) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   WindowHost host(WindowOptions{});
@@ -34,15 +36,22 @@ TEST(WindowHostInput, AClickWithinOneBatchOfEventsIsSeenDownOnce) {
   SDL_Event down = ButtonEvent(SDL_MOUSEBUTTONDOWN), up = ButtonEvent(SDL_MOUSEBUTTONUP);
   ASSERT_EQ(SDL_PushEvent(&down), 1);
   ASSERT_EQ(SDL_PushEvent(&up), 1);
-  int reads_down = 0, reads = 0;
-  for (; reads < 2000 && reads_down == 0; ++reads) {
+  const uint64_t pushed = host.Micros();
+  int reads_down = 0;
+  bool released = false;
+  uint64_t released_at = 0;
+  for (int reads = 0; reads < 1000000 && !released && host.Micros() - pushed < 2000000; ++reads) {
     MouseStatus(left, right, x, y);
-    if (left == -1) ++reads_down;
-    SDL_Delay(0);
+    if (left == -1) {
+      ++reads_down;
+    } else if (reads_down > 0) {
+      released = true;
+      released_at = host.Micros();
+    }
   }
-  EXPECT_EQ(reads_down, 1) << "the click was lost";
-  MouseStatus(left, right, x, y);
-  EXPECT_EQ(left, 0) << "the release was lost";
+  EXPECT_GE(reads_down, 2) << "the click was lost, or seen by one read only";
+  ASSERT_TRUE(released) << "the release was lost";
+  EXPECT_GE(released_at - pushed, 40000u);
 }
 
 }  // namespace
