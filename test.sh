@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need when it is missing, then builds twice (plainly, and
-# with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test in both builds.
+# Installs what the build and the tests need when it is missing, then builds plainly and with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test in both builds, and builds
+# the program as a user's Release build would.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 source ./run.sh
@@ -9,12 +10,20 @@ install_missing "${build_packages[@]}" libgtest-dev libgmock-dev libbenchmark-de
   xvfb xdotool imagemagick sox man-db
 jobs=$(nproc)
 
-cmake -S . -B build -DZEF_TESTS=ON -DZEF_BENCH=ON -DZEF_SANITIZE=OFF >/dev/null
+# The tests' builds: RelWithDebInfo, and Debug with the sanitizers; warnings are errors in both.
+cmake -S . -B build -DZEF_WERROR=ON -DZEF_TESTS=ON -DZEF_BENCH=ON -DZEF_SANITIZE=OFF >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
-cmake -S . -B build-sanitize -DZEF_TESTS=ON -DZEF_BENCH=OFF -DZEF_SANITIZE=ON >/dev/null
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZEF_WERROR=ON -DZEF_TESTS=ON -DZEF_BENCH=OFF \
+  -DZEF_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
 (cd build-sanitize && ctest --output-on-failure -j"$jobs")
 
-echo "All tests passed, in the plain build and under the sanitizers."
+# A user's Release build: the program and the tools alone, with none of the tests' packages in
+# sight, and still no warning.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DZEF_WERROR=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+cmake --build build-release -j"$jobs"
+
+echo "All tests passed, in the plain build and under the sanitizers; the Release build builds."

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
-#include "core/shell_state.h"
-#include "desktop/desktop.h"
+#include "base/settings.h"
+#include "base/shell_state.h"
+#include "features/desktop/desktop.h"
 #include "gfx/bmg.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
@@ -67,8 +67,7 @@ BENCHMARK(BM_DrawDesktop)->Unit(benchmark::kMicrosecond);
 // then picture) and the default picture for each item without one.
 void BM_ReadDesktopFiles(benchmark::State& state) {
   SampleDisk disk;
-  std::string wallpaper = disk.shell.settings.background;
-  zef::AddBmgExtension(wallpaper);
+  const std::string wallpaper = zef::WithBmgExtension(disk.shell.settings.background);
   std::vector<std::string> names = {wallpaper, "ibutton.bmg", "dir.txt", "tree.txt"};
   std::ofstream listing(disk.folder / "zef/dir.txt", std::ios::binary);
   for (const auto& entry : fs::directory_iterator(disk.folder / "zef/desktop")) {

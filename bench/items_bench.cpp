@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "io/items.h"
+#include "base/items.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
 

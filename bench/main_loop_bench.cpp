@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "core/main_loop.h"
-#include "core/shell.h"
-#include "core/shell_state.h"
+#include "app/main_loop.h"
+#include "app/shell.h"
+#include "base/shell_state.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
 

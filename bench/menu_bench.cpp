@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "core/shell_state.h"
-#include "desktop/menus.h"
-#include "desktop/run_dialog.h"
+#include "base/shell_state.h"
+#include "features/desktop/menus.h"
+#include "features/desktop/run_dialog.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
 

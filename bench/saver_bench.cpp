@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "accessories/screen_saver.h"
-#include "core/shell_state.h"
+#include "features/accessories/screen_saver.h"
+#include "base/shell_state.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"

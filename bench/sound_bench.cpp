@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "core/shell_state.h"
+#include "base/shell_state.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"

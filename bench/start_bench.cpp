@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "core/shell.h"
-#include "core/shell_state.h"
+#include "app/shell.h"
+#include "base/shell_state.h"
 #include "platform/errors.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"

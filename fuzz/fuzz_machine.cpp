@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "core/settings.h"
+#include "base/settings.h"
 #include "platform/devices/devices.h"
 #include "platform/errors.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/shell_state.h"
+#include "base/shell_state.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
 

@@ -2,7 +2,7 @@
 // the label, for a file of any bytes, in the column of icons and at the screen's edges.
 #include <cstdint>
 
-#include "desktop/desktop.h"
+#include "features/desktop/desktop.h"
 #include "fuzz_machine.h"
 
 using namespace zef;

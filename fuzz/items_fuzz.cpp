@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_machine.h"
-#include "io/items.h"
+#include "base/items.h"
 #include "platform/errors.h"
 
 using namespace zef;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "base/settings.h"
 #include "fuzz_machine.h"
-#include "io/items.h"
+#include "base/items.h"
 #include "platform/errors.h"
 
 using namespace zef;

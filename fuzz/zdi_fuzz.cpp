@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "desktop/run_dialog.h"
+#include "features/desktop/run_dialog.h"
 #include "fuzz_machine.h"
 #include "platform/mouse.h"
 

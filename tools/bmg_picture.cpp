@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "io/items.h"
+#include "base/items.h"
 #include "platform/errors.h"
 
 namespace zef::tools {

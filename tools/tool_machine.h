@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/shell_state.h"
+#include "base/shell_state.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
 

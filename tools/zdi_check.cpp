@@ -6,17 +6,18 @@
 #include <optional>
 #include <set>
 
-#include "core/shell_state.h"
-#include "desktop/desktop.h"
+#include "base/shell_state.h"
+#include "features/desktop/desktop.h"
 #include "gfx/bmg.h"
-#include "io/items.h"
+#include "base/items.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/png.h"
 #include "sound/wav.h"
 #include "tools/bmg_picture.h"
 #include "tools/tool_machine.h"
-#include "zdi/run_zdi.h"
+#include "features/zdi/run_zdi.h"
 
 namespace zef::tools {
 
@@ -469,8 +470,7 @@ class Checker {
 
   void Picture(const Item& field) {
     if (!files_) return;
-    std::string name = field.text;
-    AddBmgExtension(name);
+    const std::string name = WithBmgExtension(field.text);
     if (!told_files_.insert("picture " + ToUpperAscii(name)).second) return;
     const std::string what = "the picture " + Quoted(name);
     Dos& dos = M().dos;

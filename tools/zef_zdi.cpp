@@ -10,17 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "core/settings.h"
-#include "core/shell_state.h"
-#include "desktop/desktop.h"
-#include "io/items.h"
+#include "base/settings.h"
+#include "base/shell_state.h"
+#include "features/desktop/desktop.h"
+#include "base/items.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/png.h"
 #include "tools/tool_machine.h"
 #include "tools/tool_main.h"
 #include "tools/zdi_check.h"
-#include "zdi/run_zdi.h"
+#include "features/zdi/run_zdi.h"
 
 namespace fs = std::filesystem;
 
@@ -125,7 +125,7 @@ std::string NameOnDisk(Dos& dos, const fs::path& root, const fs::path& file) {
   const fs::path relative = fs::relative(fs::weakly_canonical(file, ec), fs::weakly_canonical(root, ec), ec);
   if (ec || relative.empty() || *relative.begin() == "..") return "";
   std::string name = "C:";
-  for (const fs::path& part : relative) name += "\\" + part.string();
+  for (const fs::path& part : relative) name.append("\\").append(part.string());
   try {
     const auto found = dos.FindExisting(name);
     if (found && fs::equivalent(*found, file, ec)) return name;

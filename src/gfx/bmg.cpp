@@ -1,6 +1,7 @@
 #include "gfx/bmg.h"
 
-#include "io/items.h"
+#include "base/channel.h"
+#include "base/items.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 
@@ -8,20 +9,11 @@ namespace zef {
 
 namespace {
 
-// The system's integer sums are 16-bit: a position past that range is an overflow.
-int Sum16(int a, int b) {
-  const int sum = a + b;
-  if (sum < -32768 || sum > 32767) throw DosError(err::kOverflow);
-  return sum;
-}
-
 // Opens the picture, hands every pixel value to plot(c, r, v) as it is read, and closes it.
 template <typename Plot>
-void ReadBmg(std::string& name, Plot plot) {
-  AddBmgExtension(name);
-  Dos& dos = M().dos;
-  const int channel = dos.FreeFile();
-  dos.Open(name, FileMode::Input, channel);
+std::string ReadBmg(std::string_view given, Plot plot) {
+  std::string name = WithBmgExtension(given);
+  const Channel channel(name, FileMode::Input);
   const int16_t width = ReadNumber(channel);
   const int16_t height = ReadNumber(channel);
   // Runs of plain values are taken from the reader's buffer a few at a time; anything else, an
@@ -37,28 +29,27 @@ void ReadBmg(std::string& name, Plot plot) {
       plot(c, r, used < in_run ? run[used++] : ReadNumber(channel));
     }
   }
-  dos.Close(channel);
+  return name;
 }
 
 }  // namespace
 
-void AddBmgExtension(std::string& name) {
-  std::string lower = name;
-  for (char& ch : lower)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  if (lower.find(".bmg") == std::string::npos) name += ".bmg";
+std::string WithBmgExtension(std::string_view given) {
+  std::string name(given);
+  if (ToLowerAscii(name).find(".bmg") == std::string::npos) name += ".bmg";
+  return name;
 }
 
-void DrawBmg(std::string& name, int16_t x, int16_t y) {
+std::string DrawBmg(std::string_view name, int16_t x, int16_t y) {
   ScreenDevice& screen = M().screen;
-  ReadBmg(name, [&](int c, int r, int16_t v) {
-    if (v <= 15) screen.Pset(Sum16(x, c), Sum16(y, r), v);
+  return ReadBmg(name, [&](int c, int r, int16_t v) {
+    if (v <= 15) screen.Pset(Int16Sum(x + c), Int16Sum(y + r), v);
   });
 }
 
-void DrawBmgCorner(std::string& name) {
+std::string DrawBmgCorner(std::string_view name) {
   ScreenDevice& screen = M().screen;
-  ReadBmg(name, [&](int c, int r, int16_t v) { screen.Pset(c, r, v); });
+  return ReadBmg(name, [&](int c, int r, int16_t v) { screen.Pset(c, r, v); });
 }
 
 }  // namespace zef

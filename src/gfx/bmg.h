@@ -3,18 +3,18 @@
 // as they are read, so a picture of any size needs no memory.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zef {
 
-// A name that lacks ".bmg" anywhere (in any case) gains it, in the caller's variable too.
-void AddBmgExtension(std::string& name);
+// The name with ".bmg" added, unless it holds ".bmg" anywhere already (in any case).
+std::string WithBmgExtension(std::string_view name);
 
+// Both return the name of the file they drew, with its ".bmg": a caller that keeps it finds the
+// same file again.
 // Pixel (c, r), counted from 1, lands at (x + c, y + r); values of 16 and above are transparent.
-void DrawBmg(std::string& name, int16_t x, int16_t y);
-inline void DrawBmg(std::string&& name, int16_t x, int16_t y) { DrawBmg(name, x, y); }
-
+std::string DrawBmg(std::string_view name, int16_t x, int16_t y);
 // Pixel (c, r) lands at (c, r) and every value is plotted (above 15 draws 15).
-void DrawBmgCorner(std::string& name);
-inline void DrawBmgCorner(std::string&& name) { DrawBmgCorner(name); }
+std::string DrawBmgCorner(std::string_view name);
 
 }  // namespace zef

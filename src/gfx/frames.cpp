@@ -1,8 +1,8 @@
 #include "gfx/frames.h"
 
-#include "core/shell_state.h"
+#include "base/items.h"
+#include "base/shell_state.h"
 #include "gfx/text.h"
-#include "io/items.h"
 #include "platform/machine.h"
 
 namespace zef {
@@ -40,19 +40,19 @@ void PanelEdges(int a, int b, int c, int d, int light, int dark) {
   screen.Line(c - 3, d - 3, c - 3, b + 3, dark);
 }
 
-void Bevel(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2, int16_t pressed) {
-  y1 = ToInt16(y1 - 2);
-  y2 = ToInt16(y2 - 2);
-  const int a = x1, b = y1, c = x2, d = y2;
+Rect Bevel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t pressed) {
+  Rect moved{x1, Int16Sum(y1 - 2), x2, Int16Sum(y2 - 2)};
+  const int a = moved.x1, b = moved.y1, c = moved.x2, d = moved.y2;
   const int light = pressed == 0 ? 15 : 8;
   const int dark = pressed == 0 ? 8 : 15;
   ScreenDevice& screen = M().screen;
   screen.FilledBox(a + 3, b + 2, c - 3, d - 2, 7);
   PanelEdges(a, b, c, d, light, dark);
   if (pressed > 0) {
-    x1 = ToInt16(x1 + 1);
-    y1 = ToInt16(y1 + 1);
+    moved.x1 = Int16Sum(moved.x1 + 1);
+    moved.y1 = Int16Sum(moved.y1 + 1);
   }
+  return moved;
 }
 
 }  // namespace zef

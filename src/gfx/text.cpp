@@ -20,8 +20,8 @@ void PlotRow(ScreenDevice& screen, int left, int y, int colour, uint16_t style) 
 
 }  // namespace
 
-void DrawText(std::string_view text, int16_t& x, int16_t y, int16_t colour, int16_t shadow, int16_t shadow_selector) {
-  if (text.empty()) return;
+int16_t DrawText(std::string_view text, int16_t x, int16_t y, int16_t colour, int16_t shadow, int16_t shadow_selector) {
+  if (text.empty()) return x;
   ScreenDevice& screen = M().screen;
   const uint8_t* rom = RomFontSegment() + kRomFontOffset;
   const int shadow_colour = shadow_selector == 1 ? 7 : 0;
@@ -45,8 +45,8 @@ void DrawText(std::string_view text, int16_t& x, int16_t y, int16_t colour, int1
     }
     if (pen + 8 > kInt16Max) throw DosError(err::kOverflow);
     pen += 8;
-    x = static_cast<int16_t>(pen);
   }
+  return static_cast<int16_t>(pen);
 }
 
 }  // namespace zef

@@ -5,14 +5,9 @@
 
 namespace zef {
 
-// Draws text with its first cell's top-left corner at (x, y) and leaves x after the text.
+// Draws text with its first cell's top-left corner at (x, y) and returns the x after the text.
 // A shadow colour selector of 1 gives a light-grey shadow, anything else a black one.
-void DrawText(std::string_view text, int16_t& x, int16_t y, int16_t colour, int16_t shadow = 0,
-              int16_t shadow_selector = 0);
-// The same for a caller that has no use for the x after the text.
-inline void DrawText(std::string_view text, int16_t&& x, int16_t y, int16_t colour, int16_t shadow = 0,
-                     int16_t shadow_selector = 0) {
-  DrawText(text, x, y, colour, shadow, shadow_selector);
-}
+int16_t DrawText(std::string_view text, int16_t x, int16_t y, int16_t colour, int16_t shadow = 0,
+                 int16_t shadow_selector = 0);
 
 }  // namespace zef

@@ -24,11 +24,17 @@ bool IsKey(std::string_view key) {
   return true;
 }
 
+// "file:line", or the file alone when no line is meant.
+std::string Located(const fs::path& file, int line_number) {
+  std::string where = file.string();
+  if (line_number > 0) where.append(":").append(std::to_string(line_number));
+  return where;
+}
+
 }  // namespace
 
 ConfigFileError::ConfigFileError(const fs::path& file, int line_number, const std::string& what)
-    : std::runtime_error(file.string() + (line_number > 0 ? ":" + std::to_string(line_number) : "") +
-                         ": " + what),
+    : std::runtime_error(Located(file, line_number).append(": ").append(what)),
       line(line_number) {}
 
 std::vector<ConfigEntry> ParseConfig(std::string_view text, const fs::path& file) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/font.h"
 
 namespace zef {
@@ -16,12 +17,6 @@ namespace zef {
 namespace {
 
 // Code page 437 as the screen shows it: the control codes are symbols too.
-constexpr std::u32string_view kLowCodes = U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
-constexpr std::u32string_view kHighCodes =
-    U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
-    U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
-    U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
-static_assert(kLowCodes.size() == 32 && kHighCodes.size() == 128);
 
 
 // libpng reports errors by a long jump; only the two functions below set one, and they hold no
@@ -122,25 +117,7 @@ Decoded ReadPng(const std::filesystem::path& path, std::vector<uint8_t>& indices
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
-char32_t Cp437ToUnicode(uint8_t code) {
-  if (code < 32) return kLowCodes[code];
-  if (code == 127) return U'⌂';
-  if (code > 127) return kHighCodes[code - 128];
-  return code;
-}
 
 std::vector<uint8_t> ShownIndices(const ScreenDevice& screen) {
   std::vector<uint8_t> indices(size_t{kScreenWidth} * kScreenHeight);

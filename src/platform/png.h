@@ -22,10 +22,6 @@ void WritePng(const std::filesystem::path& path, const ScreenDevice& screen);
 // graphics mode, which shows no text.
 std::string TextDump(const ScreenDevice& screen);
 
-// The Unicode character that a code page 437 byte shows (0 shows as a blank).
-char32_t Cp437ToUnicode(uint8_t code);
-// Appends the character in UTF-8.
-void AppendUtf8(std::string& out, char32_t c);
 
 // Reading such a PNG back: its pixels as palette indices (row by row) and its palette.
 // Throws std::runtime_error when the file is missing or not a palette image.

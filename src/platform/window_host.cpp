@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/devices/devices.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"

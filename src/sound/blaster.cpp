@@ -5,8 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/shell_state.h"
-#include "io/items.h"
+#include "base/items.h"
+#include "base/shell_state.h"
+#include "base/wait_seconds.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 
@@ -107,13 +108,6 @@ int16_t ReadBlaster() {
   return static_cast<int16_t>(result);
 }
 
-void WaitSeconds(float seconds) {
-  const auto start = static_cast<float>(M().clock.Timer());
-  for (;;) {
-    const float elapsed = static_cast<float>(M().clock.Timer()) - start;
-    if (elapsed > seconds || elapsed < 0) return;
-  }
-}
 
 int16_t ResetDsp() {
   M().ports.Out(CardPort(kDspReset), 1);

@@ -6,11 +6,6 @@
 
 namespace zef {
 
-struct SoundState {
-  int16_t SoundPort = 0;  // the card's base port, refreshed by every PlayWav
-  int16_t SoundDma = 0;   // its DMA channel 0..7
-};
-
 // A real-mode address: the DMA controller sees segment * 16 + offset.
 struct FarPointer {
   uint16_t segment = 0;
@@ -33,7 +28,5 @@ bool PlayBlock(FarPointer buffer, int32_t length, int32_t sample_rate, int32_t b
                int16_t block_number);
 // The non-specific end of interrupt to the master interrupt controller.
 void EndOfInterrupt();
-// Returns once `seconds` have passed on the time-of-day clock, or at midnight.
-void WaitSeconds(float seconds);
 
 }  // namespace zef

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "core/shell_state.h"
+#include "base/shell_state.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "sound/blaster.h"

@@ -1,13 +1,14 @@
+#include "gfx/bmg.h"
+
 #include <gtest/gtest.h>
 
-#include "gfx/bmg.h"
 #include "platform/errors.h"
-#include "support/test_machine.h"
+#include "support/test_shell.h"
 
 namespace zef {
 namespace {
 
-class BmgTest : public test::MachineTest {
+class BmgTest : public test::ShellTest {
  protected:
   BmgTest() {
     screen().EnterGraphics();
@@ -33,18 +34,16 @@ TEST_F(BmgTest, NameGainsTheExtensionOnlyWhenItHoldsNoneInAnyCase) {
       {"a.bmg.old", "a.bmg.old"}, {"pic.bm", "pic.bm.bmg"},       {"x.BMGS\\pic", "x.BMGS\\pic"},
   };
   for (const auto& c : cases) {
-    std::string name = c.given;
-    AddBmgExtension(name);
-    EXPECT_EQ(name, c.used) << c.given;
+    EXPECT_EQ(WithBmgExtension(c.given), c.used) << c.given;
   }
 }
 
 TEST_F(BmgTest, CallersVariableKeepsTheLongerNameSoASecondCallFindsTheSameFile) {
   tm.WriteFile("pic.bmg", "1,1\r\n4\r\n");
   std::string name = "pic";
-  DrawBmg(name, 0, 0);
+  name = DrawBmg(name, 0, 0);
   EXPECT_EQ(name, "pic.bmg");
-  DrawBmgCorner(name);
+  name = DrawBmgCorner(name);
   EXPECT_EQ(name, "pic.bmg");
   EXPECT_EQ(screen().Point(1, 1), 4);
 }

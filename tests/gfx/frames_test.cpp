@@ -1,12 +1,13 @@
+#include "gfx/frames.h"
+
 #include <gtest/gtest.h>
 
-#include "gfx/frames.h"
-#include "support/test_machine.h"
+#include "support/test_shell.h"
 
 namespace zef {
 namespace {
 
-class FramesTest : public test::MachineTest {
+class FramesTest : public test::ShellTest {
  protected:
   FramesTest() {
     screen().EnterGraphics();
@@ -22,7 +23,7 @@ class FramesTest : public test::MachineTest {
   static constexpr int kGround = 6;
 };
 
-TEST_F(FramesTest, BevelChangesTheCallersCornersByItsPressedFlag) {
+TEST_F(FramesTest, BevelMovesTheCornersByItsPressedFlag) {
   const struct {
     int16_t pressed;
     int16_t x1, y1, x2, y2;
@@ -33,12 +34,11 @@ TEST_F(FramesTest, BevelChangesTheCallersCornersByItsPressedFlag) {
       {-1, 100, 48, 140, 78},  // negative: sunken look, but no raise
   };
   for (const auto& c : cases) {
-    int16_t x1 = 100, y1 = 50, x2 = 140, y2 = 80;
-    Bevel(x1, y1, x2, y2, c.pressed);
-    EXPECT_EQ(x1, c.x1) << c.pressed;
-    EXPECT_EQ(y1, c.y1) << c.pressed;
-    EXPECT_EQ(x2, c.x2) << c.pressed;
-    EXPECT_EQ(y2, c.y2) << c.pressed;
+    const Rect moved = Bevel(100, 50, 140, 80, c.pressed);
+    EXPECT_EQ(moved.x1, c.x1) << c.pressed;
+    EXPECT_EQ(moved.y1, c.y1) << c.pressed;
+    EXPECT_EQ(moved.x2, c.x2) << c.pressed;
+    EXPECT_EQ(moved.y2, c.y2) << c.pressed;
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/errors.h"
 #include "platform/font.h"
-#include "support/test_machine.h"
+#include "support/test_shell.h"
 
 namespace zef {
 namespace {
@@ -16,7 +16,7 @@ using namespace std::string_view_literals;
 
 constexpr int kBackground = 2;
 
-class DrawTextTest : public test::MachineTest {
+class DrawTextTest : public test::ShellTest {
  protected:
   DrawTextTest() {
     screen().EnterGraphics();
@@ -93,8 +93,8 @@ TEST_F(DrawTextTest, PlotsWhatTheStyledLinesWouldForEveryCode) {
       int16_t x = static_cast<int16_t>(starts[row][0]);
       int ref_x = starts[row][0];
       const int y = starts[row][1];
-      DrawText(text, x, static_cast<int16_t>(y), static_cast<int16_t>(15 - row), static_cast<int16_t>(shadow),
-               static_cast<int16_t>(row % 2));
+      x = DrawText(text, x, static_cast<int16_t>(y), static_cast<int16_t>(15 - row), static_cast<int16_t>(shadow),
+                   static_cast<int16_t>(row % 2));
       DrawWithLines(reference, text, ref_x, y, 15 - row, shadow, row % 2 == 1 ? 7 : 0);
       EXPECT_EQ(x, ref_x);
       EXPECT_EQ(screen().current_x(), reference.current_x());
@@ -111,9 +111,7 @@ TEST_F(DrawTextTest, PenMovesEightPerCharacterAndBlanksDrawNothing) {
     int16_t x, after;
   } cases[] = {{""sv, 50, 50}, {" "sv, 50, 58}, {"   "sv, -20, 4}, {"Zef 2"sv, 10, 50}, {"\0\xFF"sv, 600, 616}};
   for (const auto& c : cases) {
-    int16_t x = c.x;
-    DrawText(c.text, x, 100, 15, 1);
-    EXPECT_EQ(x, c.after) << c.text;
+    EXPECT_EQ(DrawText(c.text, c.x, 100, 15, 1), c.after) << c.text;
   }
   // An empty text touches nothing; blanks, code 0 and code 255 draw nothing.
   screen().FilledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, kBackground);

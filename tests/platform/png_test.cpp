@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/cp437.h"
 #include "platform/font.h"
 #include "support/test_machine.h"
 

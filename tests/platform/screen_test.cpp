@@ -1,7 +1,8 @@
+#include "platform/screen.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/screen.h"
 
 namespace zef {
 namespace {

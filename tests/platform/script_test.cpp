@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/mouse.h"
 #include "platform/png.h"

@@ -11,6 +11,7 @@
 
 // SDL's video start-up may reach the desktop bus, whose library keeps what it allocates to the end
 // of the process; that is no leak of ours.
+
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libSDL2\n"; }
 
 namespace zef {

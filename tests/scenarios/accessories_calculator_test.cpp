@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "accessories/calculator_display.h"
+#include "features/accessories/calculator_display.h"
 #include "scenarios/accessories_run.h"
-#include "support/test_machine.h"
+#include "support/test_shell.h"
 
 namespace zef::test {
 namespace {
@@ -32,7 +32,7 @@ std::string Click(std::string_view keys) {
 
 // The display as the shot shows it, drawn on a machine of the test's own.
 ::testing::AssertionResult Shows(const Page& shot, std::string_view text) {
-  TestMachine tm;
+  TestShell tm;
   M().screen.EnterGraphics();
   return DisplayShows(shot, text);
 }

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "accessories/text_edit.h"
+#include "gfx/chrome.h"
 #include "scenarios/accessories_run.h"
-#include "support/test_machine.h"
+#include "support/test_shell.h"
 
 namespace zef::test {
 namespace {
@@ -15,7 +15,7 @@ constexpr Area kBanner{0, 0, 639, 16};
 
 // How many pixels of the banner over the desktop the shot shows: savers go on drawing over it.
 double BannerShare(const Page& shot, const Page& desk, const char* title) {
-  TestMachine tm;
+  TestShell tm;
   M().screen.EnterGraphics();
   for (int y = kBanner.y1; y <= kBanner.y2; ++y)
     for (int x = kBanner.x1; x <= kBanner.x2; ++x) M().screen.Pset(x, y, At(desk, x, y));

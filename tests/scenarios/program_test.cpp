@@ -1,5 +1,7 @@
 // The program as its users run it: options, exit statuses, the default disk, and runs that are
 // the same byte for byte.
+#include "scenarios/program.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 #include "platform/png.h"
 #include "platform/screen.h"
-#include "scenarios/program.h"
 
 namespace zef::test {
 namespace {

@@ -1,7 +1,8 @@
 // The window host under a virtual X server, driven as a person would: the pointer moved, Ctrl+F5
 // pressed, the window closed. Its screenshot must be the headless one of the same state.
-#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>

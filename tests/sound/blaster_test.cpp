@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "core/shell_state.h"
+#include "base/shell_state.h"
+#include "base/wait_seconds.h"
 #include "platform/devices/devices.h"
 #include "sound/port_log.h"
-#include "support/test_machine.h"
+#include "support/test_shell.h"
 
 namespace zef::test {
 namespace {
 
-class BlasterTest : public MachineTest {
+class BlasterTest : public ShellTest {
  protected:
   void SetBlaster(const char* value) { tm.machine.dos.SetEnviron("BLASTER", value); }
   double Seconds() { return static_cast<double>(tm.host.Micros()) / 1e6; }

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "support/test_machine.h"
+#include "support/test_shell.h"
 
 namespace zef::test {
 
 class PortLog {
  public:
-  explicit PortLog(TestMachine& tm) : ports_(tm.machine.ports) { ports_.SetLog(&stream_); }
+  explicit PortLog(TestShell& tm) : ports_(tm.machine.ports) { ports_.SetLog(&stream_); }
   ~PortLog() { ports_.SetLog(nullptr); }
 
   // Every write, and each run of one read (a polling loop) once.

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "core/shell_state.h"
+#include "base/shell_state.h"
 #include "platform/audio_capture.h"
 #include "platform/devices/devices.h"
 #include "sound/port_log.h"
 #include "sound/wav_fixture.h"
-#include "support/test_machine.h"
+#include "support/test_shell.h"
 
 namespace zef::test {
 namespace {
 
-class WavTest : public MachineTest {
+class WavTest : public ShellTest {
  protected:
   WavTest() { tm.machine.dos.SetEnviron("BLASTER", "A220 I5 D1 T3"); }
   void Write(const std::string& name, const WavSpec& spec) { tm.WriteFile(name, BuildWav(spec)); }

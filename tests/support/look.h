@@ -1,7 +1,7 @@
 #pragma once
 // Where the shell's drawing tests start: the graphics screen, the default disk's frame colours
 // (a cyan client area, so that it stands out from the white frames) and the sounds off.
-#include "core/shell_state.h"
+#include "base/shell_state.h"
 #include "platform/machine.h"
 
 namespace zef::test {

@@ -16,15 +16,10 @@ std::filesystem::path MakeTempFolder() {
 }
 }  // namespace
 
-TestMachine::TestMachine() : disk(MakeTempFolder()), machine(host) {
-  SetCurrentMachine(&machine);
-  SetCurrentShell(&shell);
-  machine.dos.MapDrive('C', disk);
-}
+TestMachine::TestMachine() : disk(MakeTempFolder()), machine(host) { machine.dos.MapDrive('C', disk); }
 
 TestMachine::~TestMachine() {
   machine.dos.CloseAll();
-  SetCurrentShell(nullptr);
   std::error_code ignored;
   std::filesystem::remove_all(disk, ignored);
 }

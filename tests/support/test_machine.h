@@ -1,12 +1,11 @@
 #pragma once
-// A fresh machine and a fresh shell for each test: headless host, drive C: on a temporary folder.
+// A fresh machine for each test: headless host, drive C: on a temporary folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "core/shell_state.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
 
@@ -25,7 +24,6 @@ class TestMachine {
   std::filesystem::path disk;
   HeadlessHost host;
   Machine machine;
-  ShellState shell;
 };
 
 // A test with its own machine.

@@ -7,12 +7,12 @@
 
 #include "gfx/bmg.h"
 #include "platform/png.h"
+#include "png_fixture.h"
 #include "scenarios/program.h"
 #include "support/page_compare.h"
-#include "support/test_machine.h"
+#include "support/test_shell.h"
 #include "tools/bmg_picture.h"
 #include "tools/png_picture.h"
-#include "png_fixture.h"
 
 namespace zef::test {
 namespace {
@@ -27,7 +27,7 @@ Finished Bmg(const std::vector<std::string>& args) {
 
 // The values of a BMG picture as the shell's reader takes them.
 std::vector<int16_t> BmgValues(const fs::path& file, int* width = nullptr, int* height = nullptr) {
-  TestMachine tm;
+  TestShell tm;
   tm.WriteFile("p.bmg", ReadBytes(file));
   M().dos.Open("c:\\p.bmg", FileMode::Input, 1);
   tools::BmgPicture picture;
@@ -109,7 +109,7 @@ TEST_F(BmgTool, ThePngShowsWhatTheShellDraws) {
   ASSERT_EQ(f.status, 0) << f.err;
   EXPECT_NE(f.err.find("below 0"), std::string::npos) << f.err;
 
-  TestMachine tm;
+  TestShell tm;
   tm.WriteFile("odd.bmg", text);
   M().screen.EnterGraphics();
   constexpr int kBackground = 5;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/dos/file.h"
 
 namespace zef {
@@ -124,9 +125,5 @@ class Dos {
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 bool HasWildcards(std::string_view name);
 bool Fits83(std::string_view name);
-
-// ASCII case mapping, as DOS maps names.
-std::string ToUpperAscii(std::string_view text);
-std::string ToLowerAscii(std::string_view text);
 
 }  // namespace zef

@@ -147,13 +147,13 @@ Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
     if (!entry) {
       out.host /= ToLowerAscii(names[i]);
       out.exists = out.directory = false;
-      out.dos += "\\" + ToUpperAscii(names[i]);
+      out.dos.append("\\").append(ToUpperAscii(names[i]));
       break;
     }
     out.host /= entry->name;
     out.directory = entry->directory;
     out.exists = entry->exists;
-    out.dos += "\\" + ToUpperAscii(entry->name);
+    out.dos.append("\\").append(ToUpperAscii(entry->name));
   }
   out.root = names.empty();
   return out;

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include "platform/cp437.h"
 #include "platform/dos/command.h"
 #include "platform/dos/console.h"
 #include "platform/machine.h"
@@ -65,27 +66,7 @@ class Child {
 
 void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
-std::string Cp437ToUtf8(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    const auto byte = static_cast<uint8_t>(c);
-    byte < 0x80 ? out += c : (AppendUtf8(out, Cp437ToUnicode(byte)), out);
-  }
-  return out;
-}
 
 // UTF-8 from the program into code page 437 for the console, a read at a time: a character
 // split between two reads waits for its rest. A byte that is no UTF-8 shows as itself, a

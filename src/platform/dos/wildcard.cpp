@@ -4,8 +4,6 @@ namespace zef {
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 struct Parts {
   std::string_view base, ext;
 };
@@ -25,7 +23,7 @@ bool MatchPart(std::string_view pattern, std::string_view name) {
     if (p == '*') return true;
     if (p == '?') continue;
     const char n = i < name.size() ? name[i] : ' ';
-    if (Upper(p) != Upper(n)) return false;
+    if (UpperAscii(p) != UpperAscii(n)) return false;
   }
   return true;
 }
@@ -51,18 +49,5 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return MatchPart(want.base, have.base) && MatchPart(want.ext, have.ext);
 }
 
-std::string ToUpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
-
-std::string ToLowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 }  // namespace zef

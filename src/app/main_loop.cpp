@@ -1,0 +1,80 @@
+#include "app/main_loop.h"
+
+#include <string_view>
+
+#include "base/items.h"
+#include "base/shell_state.h"
+#include "features/accessories/screen_saver.h"
+#include "features/desktop/menus.h"
+#include "gfx/text.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "widgets/pointer_readout.h"
+
+namespace zef {
+
+namespace {
+
+constexpr int16_t kClockX = 495, kClockTextY = 3, kClockBottom = 11;
+constexpr int16_t kHotCornerX = 639, kHotCornerY = 0;
+
+void DrawClock() {
+  MainLoop& loop = S().loop;
+  std::string text = ClockText();
+  if (text == loop.last_clock) return;
+  loop.last_clock = std::move(text);
+  const auto right = static_cast<int>(kClockX + 8 * loop.last_clock.size());
+  M().screen.FilledBox(kClockX, 0, right, kClockBottom, 7);
+  DrawText(loop.last_clock, int16_t{kClockX}, kClockTextY, 0);
+}
+
+}  // namespace
+
+std::string ClockText() {
+  const std::string time = M().clock.TimeText();
+  std::string hours = time.substr(0, 2);
+  std::string_view suffix = "am";
+  // A text comparison, so noon itself stays "am".
+  if (hours > "12") {
+    suffix = "pm";
+    hours = std::string(1, ' ').append(std::to_string(std::stoi(hours) - 12));
+  }
+  return hours + time.substr(time.size() - 6) + std::string(suffix);
+}
+
+
+bool IdleTimeUp(double now) {
+  const double blanktime = S().settings.blanktime;
+  return now - S().loop.idle_timer >= blanktime && blanktime > 0;
+}
+
+void MainLoopPass() {
+  MainLoop& loop = S().loop;
+  Clock& clock = M().clock;
+  MouseStatus(loop.left, loop.right, loop.x, loop.y);
+
+  // A press anywhere counts as activity, not only one that lands on a menu title.
+  if (loop.left == -1) {
+    MenuBarClick();
+    loop.idle_timer = clock.Timer();
+  }
+
+  if (loop.x == kHotCornerX && loop.y == kHotCornerY && S().settings.hotcorner > 0) {
+    loop.idle_timer = clock.Timer();
+    ScreenSaver();
+  }
+
+  DrawClock();
+
+  if (loop.x != loop.last_x || loop.y != loop.last_y) {
+    loop.idle_timer = clock.Timer();
+    PointerReadout();
+  }
+  loop.last_x = loop.x;
+  loop.last_y = loop.y;
+
+  // The saver leaves the idle timer alone, so it starts again at once unless the pointer moved.
+  if (IdleTimeUp(clock.Timer())) ScreenSaver();
+}
+
+}  // namespace zef

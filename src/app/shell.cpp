@@ -1,0 +1,54 @@
+#include "app/shell.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/main_loop.h"
+#include "base/items.h"
+#include "base/settings.h"
+#include "base/shell_state.h"
+#include "features/desktop/desktop.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+
+namespace zef {
+
+namespace {
+
+// The interrupt 33h caller: loads AX..DX from four cells, calls the driver, stores them back.
+constexpr std::array<std::string_view, 57> kMouseStubItems = {
+    "55", "89", "E5", "8B", "5E", "0C", "8B", "07", "50", "8B", "5E", "0A", "8B", "07", "50",
+    "8B", "5E", "08", "8B", "0F", "8B", "5E", "06", "8B", "17", "5B", "58", "1E", "07", "CD",
+    "33", "53", "8B", "5E", "0C", "89", "07", "58", "8B", "5E", "0A", "89", "07", "8B", "5E",
+    "08", "89", "0F", "8B", "5E", "06", "89", "17", "5D", "CA", "08", "00"};
+
+constexpr int kNoMouseStatus = 1;
+
+void AssembleMouseStub() {
+  std::string& stub = S().mouse_stub;
+  stub.clear();
+  for (std::string_view item : kMouseStubItems)
+    stub += static_cast<char>(static_cast<int>(LeadingNumber("&H" + std::string(item))));
+}
+
+}  // namespace
+
+void StartShell() {
+  AssembleMouseStub();
+  if (MouseReset() != -1) {
+    M().screen.Print("Mouse not found");
+    throw ProgramEnd{kNoMouseStatus};
+  }
+  ReadSettings();
+  DrawDesktop();
+  MouseShow();
+}
+
+void RunShell() {
+  StartShell();
+  for (;;) MainLoopPass();
+}
+
+}  // namespace zef

@@ -1,0 +1,50 @@
+#include "base/fatal.h"
+
+#include <string>
+
+#include "base/items.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+
+namespace zef {
+
+namespace {
+
+constexpr int kWhite = 15, kRed = 4, kBlack = 0;
+constexpr int kBandRows = 5;
+constexpr char kRule = static_cast<char>(196);
+
+}  // namespace
+
+void FatalError(int16_t code) {
+  ScreenDevice& screen = M().screen;
+  screen.Clear();
+  screen.EnterText();
+
+  screen.SetColours(kWhite, kRed);
+  for (int row = 0; row < kBandRows; ++row) screen.Print(std::string(kTextColumns, ' '));
+  screen.Locate(1, 1);
+  screen.Print("Unrecoverable System Error.");
+  screen.Print("Exiting Zef 2 with error code :" + NumberText(code) + " ");
+  screen.Print("If this error is constant, please contact the Zef 2 Devlopers at:");
+  screen.Print("Write to zef2-devel at the project's address and include the error code.");
+  screen.Print("Press any key to continue...");
+
+  screen.SetColours(kWhite, kBlack);
+  screen.Print(std::string(kTextColumns, kRule));
+  screen.Print("Zef 2 Desktop Shell. Copyright (C) the Zef 2 Dev Team. Free software: share it!");
+
+  M().random.Seed(M().clock.Timer());
+  int letter;
+  do letter = static_cast<int>(M().random.Next() * 90);
+  while (letter < 'A');
+  screen.Print("This message brought to you by the letter " + std::string(1, static_cast<char>(letter)) +
+               " and the Zef 2 Dev Team.");
+  screen.Print(std::string(kTextColumns, kRule));
+
+  while (M().keyboard.Inkey().empty()) {
+  }
+  throw ProgramEnd{kFatalStatus};
+}
+
+}  // namespace zef

@@ -1,0 +1,162 @@
+#include "base/settings.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "base/items.h"
+#include "base/shell_state.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+
+namespace zef {
+
+namespace {
+
+constexpr std::string_view kSettingsFile = "zef2.ini";
+constexpr std::string_view kNewSettingsFile = "zef2.tmp";
+
+// The keys read with SettingNumber, in the order the record is filled.
+struct NumberKey {
+  std::string_view key;
+  int16_t Settings::*field;
+};
+constexpr NumberKey kNumberKeys[] = {
+    {"bc1=", &Settings::bc1},
+    {"bc2=", &Settings::bc2},
+    {"dbox=", &Settings::dbox},
+    {"window=", &Settings::window},
+    {"inactivetitlebar=", &Settings::inactivetitlebar},
+    {"activetitlebar=", &Settings::activetitlebar},
+    {"bartext=", &Settings::bartext},
+    {"selectc=", &Settings::selectc},
+    {"printcolor=", &Settings::printcolor},
+    {"sounds=", &Settings::sounds},
+};
+
+
+bool StartsWithKey(std::string_view text, std::string_view key) {
+  return text.size() >= key.size() && std::equal(key.begin(), key.end(), text.begin(), SameLetter);
+}
+
+bool ContainsKey(std::string_view text, std::string_view key) {
+  return std::search(text.begin(), text.end(), key.begin(), key.end(), SameLetter) != text.end();
+}
+
+bool IsEndMark(std::string_view text) { return text.size() == 5 && StartsWithKey(text, "[end]"); }
+
+// Opens a file for reading on a free channel for one lookup, and closes it however that ends.
+template <class Lookup>
+auto ReadFrom(std::string_view name, Lookup lookup) {
+  Dos& dos = M().dos;
+  const int channel = dos.FreeFile();
+  dos.Open(name, FileMode::Input, channel);
+  try {
+    auto result = lookup(channel);
+    dos.Close(channel);
+    return result;
+  } catch (...) {
+    dos.Close(channel);
+    throw;
+  }
+}
+
+// The items of zef2.ini up to "[end]", handed to `match` until it answers.
+template <class T, class Match>
+T FindSetting(T absent, Match match) {
+  return ReadFrom(kSettingsFile, [&](int channel) {
+    std::string item;
+    while (!IsEndMark(item)) {
+      item = ReadItem(channel);
+      if (auto found = match(item)) return *found;
+    }
+    return absent;
+  });
+}
+
+}  // namespace
+
+void ReadSettings() {
+  Settings& settings = S().settings;
+  settings.shell_directory = ReadFrom("c:\\zefdir.ini", [](int channel) {
+    while (ReadItem(channel) != "[zefdir]") {
+    }
+    std::string directory = ReadItem(channel);
+    M().dos.ChDir(directory);
+    return directory;
+  });
+
+  settings.saver = SettingText("saver=");
+  settings.background = SettingText("background=");
+  const double blanktime = LeadingNumber(SettingText("blanktime="));
+  if (!(std::fabs(blanktime) <= FLT_MAX)) throw DosError(err::kOverflow);
+  settings.blanktime = static_cast<float>(blanktime);
+  settings.hotcorner = ToInt16(LeadingNumber(SettingText("hotcorner=")));
+  for (const auto& [key, field] : kNumberKeys) settings.*field = SettingNumber(key);
+  settings.menusound = SettingText("menusound=");
+  settings.defbeep = SettingText("defbeep=");
+}
+
+int16_t SettingNumber(std::string_view key) {
+  return FindSetting<int16_t>(-1, [&](std::string_view item) -> std::optional<int16_t> {
+    if (!StartsWithKey(item, key)) return std::nullopt;
+    return ToInt16(LeadingNumber(item.substr(key.size())));
+  });
+}
+
+std::string SettingText(std::string_view key) {
+  return FindSetting<std::string>("-1", [&](std::string_view item) -> std::optional<std::string> {
+    if (!ContainsKey(item, key)) return std::nullopt;
+    return std::string(item.substr(key.size()));  // the last len(item) - len(key) characters
+  });
+}
+
+void WriteSetting(std::string_view key, std::string_view value) {
+  Dos& dos = M().dos;
+  const int source = dos.FreeFile();
+  dos.Open(kSettingsFile, FileMode::Input, source);
+  bool source_open = true;
+  int target = 0;
+  bool target_made = false;
+  try {
+    const int channel = dos.FreeFile();
+    dos.Open(kNewSettingsFile, FileMode::Output, channel);
+    target = channel;
+    target_made = true;
+
+    const std::string setting = std::string(key).append(value);
+    bool written = false;
+    for (;;) {
+      const std::string line = ReadLine(source);
+      if (!written && StartsWithKey(line, key)) {
+        WriteLine(target, setting);
+        written = true;
+      } else if (IsEndMark(line)) {
+        // A key the file lacks goes just before the end mark.
+        if (!written) WriteLine(target, setting);
+        WriteLine(target, line);
+        break;
+      } else {
+        WriteLine(target, line);
+      }
+    }
+
+    dos.File(target).Flush();
+    const int closing = target;
+    target = 0;
+    dos.Close(closing);
+    source_open = false;
+    dos.Close(source);
+    // One rename: at every moment either the old file or the new one is whole.
+    dos.Rename(kNewSettingsFile, kSettingsFile);
+  } catch (...) {
+    if (target != 0) dos.Close(target);
+    if (source_open) dos.Close(source);
+    if (target_made) dos.Kill(kNewSettingsFile);
+    throw;
+  }
+}
+
+}  // namespace zef

@@ -1,0 +1,84 @@
+#include "features/accessories/printer_setup.h"
+
+#include <string_view>
+
+#include "base/numbers.h"
+#include "base/settings.h"
+#include "base/shell_state.h"
+#include "gfx/bmg.h"
+#include "gfx/chrome.h"
+#include "gfx/frames.h"
+#include "gfx/text.h"
+#include "platform/machine.h"
+#include "widgets/option_button.h"
+#include "widgets/push_button.h"
+#include "widgets/waits.h"
+
+namespace zef {
+
+namespace {
+
+// Each choice is a button and its label on one row; a press on either chooses.
+struct Choice {
+  int16_t button_x, button_y;
+  std::string_view label;
+  int16_t label_x, label_y;
+  int16_t printcolor;
+
+  bool HoldsPointer() const {
+    const int right = label_x + 8 * static_cast<int>(label.size()) - 1;
+    return MouseIn(button_x, button_y, static_cast<int16_t>(right), Int16Sum(button_y + 12)) == 1;
+  }
+};
+
+constexpr Choice kColour{230, 128, "Color", 248, 131, 1};
+constexpr Choice kBlackAndWhite{230, 146, "Black and White", 248, 149, 0};
+
+constexpr int16_t kOkX = 369, kOkY = 231;
+constexpr int16_t kOkX1 = 371, kOkY1 = 233, kOkX2 = 407, kOkY2 = 253;
+
+void DrawChoices(int16_t printcolor) {
+  for (const Choice& choice : {kColour, kBlackAndWhite})
+    OptionButton(choice.button_x, choice.button_y, choice.printcolor == printcolor ? 1 : 0);
+}
+
+}  // namespace
+
+void PrinterSetup() {
+  int16_t chosen = S().settings.printcolor != 0 ? 1 : 0;
+
+  M().screen.CopyPage(0, 1);
+  MouseHide();
+  DrawWindow(189, 54, 463, 255, "Printer");
+  DrawBmg("printer", 200, 80);
+  DrawText("Printer Setup", 225, 87, 0);
+  EtchedLine(204, 104, 450);
+  DrawText("My Printer Is", 210, 114, 0);
+  for (const Choice& choice : {kColour, kBlackAndWhite})
+    DrawText(choice.label, choice.label_x, choice.label_y, 0);
+  DrawChoices(chosen);
+  EtchedLine(195, 230, 457);
+  PushButton(kOkX, kOkY, 0, "Ok");
+  MouseShow();
+
+  int16_t last_x = 0, last_y = 0;
+  for (;;) {
+    WaitPressWithReadout(last_x, last_y);
+    for (const Choice& choice : {kColour, kBlackAndWhite}) {
+      if (choice.printcolor != chosen && choice.HoldsPointer()) {
+        chosen = choice.printcolor;
+        DrawChoices(chosen);
+      }
+    }
+    if (MouseIn(kOkX1, kOkY1, kOkX2, kOkY2) == 1) break;
+  }
+
+  PressButton(kOkX, kOkY, "Ok");
+  MouseHide();
+  S().settings.printcolor = chosen;
+  WriteSetting("Printcolor=", NumberText(chosen));
+  M().screen.CopyPage(1, 0);
+  MouseShow();
+}
+
+}  // namespace zef

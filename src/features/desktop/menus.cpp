@@ -1,0 +1,224 @@
+#include "features/desktop/menus.h"
+
+#include <span>
+
+#include "base/shell_state.h"
+#include "features/accessories/calculator.h"
+#include "features/accessories/options.h"
+#include "features/accessories/printer_setup.h"
+#include "features/desktop/desktop.h"
+#include "features/desktop/run_dialog.h"
+#include "gfx/chrome.h"
+#include "gfx/page_backup.h"
+#include "gfx/text.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+#include "sound/wav.h"
+#include "widgets/message_boxes.h"
+
+namespace zef {
+
+namespace {
+
+// A title's rectangle on the bar; its text carries leading blanks so that the word lands on its
+// place when drawn from (20, 3).
+struct Title {
+  std::string_view text;
+  int16_t x1, x2;
+};
+
+constexpr Title kFileTitle{"File", 17, 55};
+constexpr Title kOptionsTitle{"            Options", 115, 176};
+constexpr Title kControlTitle{"                     Control", 187, 246};
+constexpr int16_t kTitleBottom = 14;
+
+struct Item {
+  std::string_view text;
+  int16_t x, y;
+  int16_t id;  // the choice it stands for in its menu's dispatch
+  bool live;
+};
+
+struct Separator {
+  int16_t x1, y, x2;
+};
+
+struct Menu {
+  const Title* title;  // none for the system menu, which leaves the bar alone
+  int16_t x, y, rows;
+  std::span<const Item> items;
+  const Separator* separator;
+};
+
+constexpr Separator kFileSeparator{18, 73, 139};
+constexpr Separator kSystemSeparator{3, 32, 122};
+
+constexpr Item kFileItems[] = {{"New...", 21, 19, 0, false},  {"Open", 21, 29, 0, false},
+                               {"Move...", 21, 39, 0, false}, {"Copy...", 21, 49, 0, false},
+                               {"Delete..", 21, 59, 0, false}, {"Run...", 21, 79, 1, true}};
+constexpr Item kOptionsItems[] = {{"Options...", 119, 19, 1, true}, {"Printer", 119, 29, 2, true}};
+constexpr Item kControlItems[] = {{"Reboot", 190, 19, 1, true}, {"Exit Zef", 190, 30, 2, true}};
+constexpr Item kSystemItems[] = {{"About Zef 2...", 4, 19, 1, true},
+                                 {"DOS Shell", 4, 39, 2, true},
+                                 {"Calculator", 4, 49, 3, true}};
+
+constexpr Menu kFileMenu{&kFileTitle, 17, 15, 8, kFileItems, &kFileSeparator};
+constexpr Menu kOptionsMenu{&kOptionsTitle, 115, 15, 3, kOptionsItems, nullptr};
+constexpr Menu kControlMenu{&kControlTitle, 187, 15, 3, kControlItems, nullptr};
+constexpr Menu kSystemMenu{nullptr, 0, 15, 5, kSystemItems, &kSystemSeparator};
+
+// Draws the menu over a fresh page 1 backup and tracks it until a press closes it. The screen is
+// left as it stands: the dispatch decides how it is put back.
+int16_t OpenAndTrack(const Menu& menu) {
+  auto& screen = M().screen;
+  MouseHide();
+  screen.CopyPage(0, 1);
+  if (menu.title) {
+    screen.FilledBox(menu.title->x1, 0, menu.title->x2, kTitleBottom, S().settings.selectc);
+    DrawText(menu.title->text, 20, 3, 15);
+  }
+  MenuPanel(menu.x, menu.y, menu.rows);
+  for (const Item& item : menu.items) DrawText(item.text, item.x, item.y, item.live ? 0 : 8);
+  if (menu.separator) EtchedLine(menu.separator->x1, menu.separator->y, menu.separator->x2);
+  MouseShow();
+  WaitRelease();
+  S().menu.MenuChoice = 0;
+
+  for (;;) {
+    int16_t left, right, x, y;
+    MouseStatus(left, right, x, y);
+    for (const Item& item : menu.items)
+      if (item.live) MenuItem(item.text, item.x, item.y, item.id);
+    if (left == -1) break;
+  }
+  return S().menu.MenuChoice;
+}
+
+void EnterShellDirectory() {
+  const std::string& folder = S().settings.shell_directory;
+  if (folder.size() >= 2 && folder[1] == ':') M().dos.SetCurrentDrive(folder[0]);
+  M().dos.ChDir(folder);
+}
+
+// "Exit Zef": a grid of black dots drawn behind the shown page, then shown at once.
+[[noreturn]] void ExitSequence() {
+  auto& screen = M().screen;
+  MouseHide();
+  screen.CopyPage(0, 1);
+  screen.SetPages(0, 1);
+  for (int y = 0; y <= kScreenHeight; y += 2)
+    for (int x = 0; x <= kScreenWidth; x += 4) screen.Pset(x, y, 0);
+  screen.SetPages(0, 0);
+  MouseShow();
+  throw ProgramEnd{0};
+}
+
+void DosShell() {
+  auto& screen = M().screen;
+  screen.Clear();
+  MouseHide();
+  screen.EnterText();
+  screen.Print("Type 'EXIT' to return to Zef.");
+  M().dos.Shell("");
+  screen.Print("Returning to Zef.  Please Wait.");
+  screen.Clear();
+  screen.EnterGraphics();
+  EnterShellDirectory();
+  DrawDesktop();
+  MouseShow();
+  RestoreDesktop();
+}
+
+}  // namespace
+
+
+void MenuBarClick() {
+  // Each test reads the pointer anew and still runs after the menu of an earlier one has closed.
+  if (MouseIn(kFileTitle.x1, 0, kFileTitle.x2, kTitleBottom) == 1) FileMenu();
+  if (MouseIn(kOptionsTitle.x1, 0, kOptionsTitle.x2, kTitleBottom) == 1) OptionsMenu();
+  if (MouseIn(kControlTitle.x1, 0, kControlTitle.x2, kTitleBottom) == 1) ControlMenu();
+  if (MouseIn(0, 0, 10, kTitleBottom) == 1) SystemMenu();
+}
+
+void FileMenu() {
+  const int16_t choice = OpenAndTrack(kFileMenu);
+  RestoreDesktop();
+  if (choice == 1) RunDialog();
+}
+
+void OptionsMenu() {
+  const int16_t choice = OpenAndTrack(kOptionsMenu);
+  RestoreDesktop();
+  if (choice == 1) {
+    OptionsDialog();
+  } else if (choice == 2) {
+    PrinterSetup();
+  }
+}
+
+void ControlMenu() {
+  const int16_t choice = OpenAndTrack(kControlMenu);
+  RestoreDesktop();
+  if (choice == 1) {
+    ConfirmReboot();
+    RestoreDesktop();
+  } else if (choice == 2) {
+    ExitSequence();
+  }
+}
+
+void SystemMenu() {
+  const int16_t choice = OpenAndTrack(kSystemMenu);
+  if (choice == 2) {
+    DosShell();
+    return;
+  }
+  RestoreDesktop();
+  if (choice == 1) {
+    AboutBox();
+    RestoreDesktop();
+  } else if (choice == 3) {
+    Calculator();
+    RestoreDesktop();
+  }
+}
+
+void MenuPanel(int16_t x, int16_t y, int16_t rows) {
+  if (S().settings.sounds == 1) PlayWav(S().settings.menusound);
+  auto& screen = M().screen;
+  const int r = x + 125;
+  const int b = y + 10 * rows + 3;
+  screen.FilledBox(x, y, r, b, 7);
+  screen.Box(x, y, r, b, 15);
+  screen.Line(r, y, r, b, 0);
+  screen.Line(x + 124, y + 1, x + 124, b, 8);
+  screen.Line(x, b, r, b, 0);
+  screen.Line(x + 1, b - 1, x + 124, b - 1, 8);
+}
+
+void MenuItem(std::string_view text, int16_t x, int16_t y, int16_t id) {
+  auto& screen = M().screen;
+  const int16_t selectc = S().settings.selectc;
+  int16_t left, right, px, py;
+  MouseStatus(left, right, px, py);
+  if (!(x < px && px < x + 118 && y < py && py < y + 8)) return;
+  MouseHide();
+  screen.FilledBox(x - 2, y - 2, x + 118, y + 8, selectc);
+  DrawText(text, x, y, 15);
+  MouseShow();
+  // Entry needs the inside; staying needs only the edge.
+  while (MouseIn(x, y, static_cast<int16_t>(x + 118), static_cast<int16_t>(y + 8)) == 1) {
+    MouseStatus(left, right, px, py);
+    if (left == -1) {
+      S().menu.MenuChoice = id;
+      break;
+    }
+  }
+  MouseHide();
+  screen.FilledBox(x - 2, y - 2, x + 118, y + 8, 7);
+  DrawText(text, x, y, 0);
+  MouseShow();
+}
+
+
+}  // namespace zef

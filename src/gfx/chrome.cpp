@@ -1,0 +1,100 @@
+#include "gfx/chrome.h"
+
+#include <string>
+
+#include "base/numbers.h"
+#include "base/shell_state.h"
+#include "gfx/frames.h"
+#include "gfx/text.h"
+#include "platform/machine.h"
+
+namespace zef {
+
+namespace {
+
+constexpr char kUpArrow = 30, kDownArrow = 31, kLeftArrow = 17, kRightArrow = 16;
+
+// A raised face; every part of a scroll bar is placed from the bar's own figures.
+void Button(int x1, int y1, int x2, int y2) {
+  Bevel(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2), static_cast<int16_t>(y2), 0);
+}
+
+void Arrow(char arrow, int x, int y) { DrawText(std::string(1, arrow), static_cast<int16_t>(x), static_cast<int16_t>(y), 0); }
+
+}  // namespace
+
+void DrawAppWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, std::string_view title,
+                   int16_t colour) {
+  const Settings& settings = S().settings;
+  auto& screen = M().screen;
+  const int16_t l = left, t = top, r = right, b = bottom;
+  screen.FilledBox(l, t, r, b, settings.dbox);
+  screen.Line(l, t, r, t, settings.bc1);
+  screen.Line(l, t, l, Int16Sum(b - 1), settings.bc1);
+  screen.Line(l, b, r, b, settings.bc2);
+  screen.Line(r, b, r, Int16Sum(t + 1), settings.bc2);
+  screen.Line(Int16Sum(l + 2), Int16Sum(t + 17), Int16Sum(r - 2), Int16Sum(t + 17), settings.bc2);
+  screen.Line(Int16Sum(l + 2), Int16Sum(t + 17), Int16Sum(l + 2), Int16Sum(b - 3), settings.bc2);
+  screen.Line(Int16Sum(l + 2), Int16Sum(b - 2), Int16Sum(r - 2), Int16Sum(b - 2), settings.bc1);
+  screen.Line(Int16Sum(r - 2), Int16Sum(b - 2), Int16Sum(r - 2), Int16Sum(t + 18), settings.bc1);
+  screen.Line(Int16Sum(l + 2), Int16Sum(t + 2), Int16Sum(r - 2), Int16Sum(t + 2), settings.bc2);
+  screen.Line(Int16Sum(l + 2), Int16Sum(t + 2), Int16Sum(l + 2), Int16Sum(t + 15), settings.bc2);
+  screen.Line(Int16Sum(l + 2), Int16Sum(t + 15), Int16Sum(r - 2), Int16Sum(t + 15), settings.bc1);
+  screen.Line(Int16Sum(r - 2), Int16Sum(t + 15), Int16Sum(r - 2), Int16Sum(t + 2), settings.bc1);
+  screen.FilledBox(Int16Sum(l + 3), Int16Sum(t + 3), Int16Sum(r - 4), Int16Sum(t + 14), settings.activetitlebar);
+  screen.FilledBox(Int16Sum(l + 3), Int16Sum(t + 32), Int16Sum(r - 3), Int16Sum(b - 3), colour > 15 ? settings.window : colour);
+  screen.Line(l, Int16Sum(t + 32), Int16Sum(r - 1), Int16Sum(t + 32), 15);
+  screen.Line(Int16Sum(l + 2), Int16Sum(t + 33), Int16Sum(r - 2), Int16Sum(t + 33), 7);
+  screen.Line(Int16Sum(l + 3), Int16Sum(t + 34), Int16Sum(r - 3), Int16Sum(t + 34), 0);
+  DrawText(title, Int16Sum(l + 5), Int16Sum(t + 5), settings.bartext);
+}
+
+void DrawTitleBanner(std::string_view title) {
+  auto& screen = M().screen;
+  screen.Line(0, 16, 640, 16, 0);
+  screen.Line(0, 15, 640, 15, 8);
+  screen.FilledBox(0, 0, 640, 14, 7);
+  DrawText(title, static_cast<int16_t>(320 - 4 * static_cast<int>(title.size())), 3, 0);
+}
+
+void DrawScrollBar(int16_t kind, int16_t x, int16_t y, int16_t x_end, int16_t y_end, int16_t thumb) {
+  auto& screen = M().screen;
+  if (kind == 0) {
+    screen.FilledBox(x, y, x + 18, y_end, 7);
+    screen.Line(x, y, x, y_end, 0);
+    screen.Line(x + 1, y, x + 1, y_end, 8);
+    screen.Line(x + 2, y, x + 2, y_end, 7);
+    Button(x + 1, y, x + 19, y + 15);
+    Arrow(kUpArrow, x + 6, y + 3);
+    Button(x + 1, y_end - 11, x + 19, y_end + 4);
+    Arrow(kDownArrow, x + 6, y_end - 8);
+    Button(x + 1, y + thumb + 12, x + 19, y + thumb + 27);
+  } else if (kind == 1) {
+    screen.FilledBox(x, y, x_end, y + 15, 7);
+    screen.Line(x, y + 1, x_end - 1, y + 1, 0);
+    screen.Line(x, y, x_end - 1, y, 8);
+    Button(x - 1, y + 2, x + 19, y + 19);
+    Arrow(kLeftArrow, x + 5, y + 6);
+    Button(x_end - 18, y + 2, x_end + 2, y + 18);
+    Arrow(kRightArrow, x_end - 12, y + 6);
+    Button(x + thumb + 17, y + 2, x + thumb + 37, y + 19);
+  }
+}
+
+void EtchedLine(int16_t x1, int16_t y, int16_t x2) {
+  auto& screen = M().screen;
+  screen.Line(x1, y, x2, y, 8);
+  screen.Line(x1, y + 1, x2, y + 1, 15);
+  screen.Pset(x1, y + 1, 8);
+  screen.Pset(x2, y, 15);
+}
+
+void SunkenField(int x1, int y1, int x2, int y2) {
+  auto& screen = M().screen;
+  screen.FilledBox(x1, y1, x2, y2, 15);
+  screen.Box(x1, y1, x2, y2, 8);
+  screen.Line(x1 + 1, y2, x2 - 1, y2, 15);
+  screen.Line(x2, y1 + 1, x2, y2, 15);
+}
+
+}  // namespace zef

@@ -1,0 +1,78 @@
+#include "widgets/input_box.h"
+
+#include "gfx/chrome.h"
+#include "gfx/frames.h"
+#include "gfx/text.h"
+#include "platform/machine.h"
+#include "platform/speaker.h"
+#include "widgets/push_button.h"
+
+namespace zef {
+
+namespace {
+
+constexpr int kBeepHz = 2000;
+constexpr double kBeepTicks = 0.5;
+
+// The field, empty.
+void DrawField(int x, int y, int w) { SunkenField(x + 4, y + 20, x + 4 + 8 * w, y + 32); }
+
+}  // namespace
+
+std::string InputBox(int16_t x, int16_t y, int16_t width, int16_t maxlen, std::string_view title) {
+  const int w = width;
+  const auto ok_x = static_cast<int16_t>(x + 8 * w - 35);
+  MouseHide();
+  DrawWindow(x, y, static_cast<int16_t>(x + 8 * w + 12), static_cast<int16_t>(y + 60), title);
+  PushButton(ok_x, static_cast<int16_t>(y + 35), 0, "Ok");
+  MouseShow();
+  MouseHide();
+  DrawField(x, y, w);
+  MouseShow();
+
+  std::string text;
+  const auto text_y = static_cast<int16_t>(y + 23);
+  // The whole text is drawn again each time, from the field's start.
+  const auto draw_text = [&] {
+    auto text_x = static_cast<int16_t>(x + 7);
+    DrawText(text, text_x, text_y, 0);
+  };
+  for (;;) {
+    int16_t left, right, px, py;
+    MouseStatus(left, right, px, py);
+    std::string key;
+    while (key.empty() && left != -1) {
+      key = M().keyboard.Inkey();
+      MouseStatus(left, right, px, py);
+    }
+    // Both halves of the test are made, as the shell's own condition always reads the pointer.
+    const bool on_ok = MouseIn(static_cast<int16_t>(x + 8 * w - 33), static_cast<int16_t>(y + 37),
+                               static_cast<int16_t>(x + 8 * w + 4), static_cast<int16_t>(y + 56)) == 1;
+    if (left == -1 && on_ok) {
+      PressButton(ok_x, static_cast<int16_t>(y + 35), "Ok");
+      return text;
+    }
+    if (key.size() != 1) continue;
+    const auto code = static_cast<unsigned char>(key[0]);
+    if (code == key::kBackspace && !text.empty()) {
+      text.pop_back();
+      MouseHide();
+      DrawField(x, y, w);
+      draw_text();
+      MouseShow();
+    } else if (code == key::kEnter) {
+      return text;
+    } else if (code >= 30 && code <= 126) {
+      if (static_cast<int>(text.size()) >= maxlen) {
+        SpeakerTone(kBeepHz, kBeepTicks);
+        continue;
+      }
+      text += key;
+      MouseHide();
+      draw_text();
+      MouseShow();
+    }
+  }
+}
+
+}  // namespace zef

@@ -1,0 +1,72 @@
+#include "widgets/message_boxes.h"
+
+#include "base/dir_list.h"
+#include "base/shell_state.h"
+#include "gfx/bmg.h"
+#include "gfx/frames.h"
+#include "gfx/text.h"
+#include "platform/machine.h"
+#include "sound/wav.h"
+#include "widgets/push_button.h"
+#include "widgets/waits.h"
+
+namespace zef {
+
+namespace {
+
+constexpr uint16_t kKeyboardControllerCommand = 0x64;
+constexpr uint8_t kPulseResetLine = 0xFE;
+
+}  // namespace
+
+
+
+void AboutBox() {
+  MouseHide();
+  M().screen.CopyPage(0, 1);
+  DrawWindow(50, 50, 500, 250, "About Zef ][");
+  DrawText("Zef 2   Version .08 Alpha", 56, 74, 0);
+  DrawText("By the Zef 2 Dev Team. Free software: share it!", 56, 94, 0);
+  MouseShow();
+  WaitRelease();
+  WaitPress();
+}
+
+void ConfirmReboot() {
+  MouseHide();
+  M().screen.CopyPage(0, 1);
+  DrawWindow(189, 54, 431, 125, "Confirm Reboot");
+  DrawText("Are You Sure You Want", 195, 74, 0);
+  DrawText("The Computer?", 195, 84, 0);
+  PushButton(195, 94, 0, "Yes");
+  PushButton(245, 94, 0, "Cancel");
+  MouseShow();
+  for (;;) {
+    WaitPress();
+    if (MouseIn(195, 94, 243, 117) == 1) {
+      PressButton(195, 94, "Yes");
+      M().ports.Out(kKeyboardControllerCommand, kPulseResetLine);
+    }
+    if (MouseIn(245, 94, 317, 117) == 1) {
+      PressButton(245, 94, "Cancel");
+      break;
+    }
+  }
+  M().screen.CopyPage(1, 0);
+}
+
+int16_t CheckFile(const std::string& path) {
+  ListDir(path);
+  if (S().dir.FileCount != 0) return 1;
+  MouseHide();
+  DrawWindow(217, 150, 440, 220, "ERROR");
+  DrawText("File Not Found!", 260, 183, 0);
+  DrawBmg("system\\error", 225, 170);
+  MouseShow();
+  PlayWav(S().settings.defbeep);
+  WaitPress();
+  WaitRelease();
+  return 0;
+}
+
+}  // namespace zef

@@ -1,0 +1,13 @@
+# Fails when a source under SOURCE includes a file by a path that climbs with "..".
+file(GLOB_RECURSE files ${SOURCE}/*.h ${SOURCE}/*.cpp)
+set(found "")
+foreach(file ${files})
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\.")
+  if(lines)
+    list(APPEND found "${file}: ${lines}")
+  endif()
+endforeach()
+if(found)
+  string(REPLACE ";" "\n" found "${found}")
+  message(FATAL_ERROR "Includes that climb out of their floor:\n${found}")
+endif()
