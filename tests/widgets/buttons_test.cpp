@@ -11,28 +11,18 @@
 #include "gfx/frames.h"
 #include "gfx/text.h"
 #include "support/audio_meter.h"
-#include "support/input.h"
-#include "support/look.h"
-#include "support/page_compare.h"
-#include "support/test_shell.h"
+#include "support/drawing_test.h"
 #include "widgets/message_boxes.h"
 #include "widgets/push_button.h"
 
 namespace zef {
 namespace {
 
-using test::At;
-using test::Input;
-using test::Page;
-using test::SamePage;
-using test::Snapshot;
-
 constexpr int kBackground = 5;
 
-class ButtonsTest : public test::ShellTest {
+class ButtonsTest : public DrawingTest {
  protected:
   ButtonsTest() {
-    test::UseDefaultLook();
     M().screen.FilledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, kBackground);
   }
 };

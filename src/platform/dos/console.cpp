@@ -65,7 +65,7 @@ void ConsoleFreshLine() {
   if (M().screen.cursor_column() != 1) M().screen.Print("", true);
 }
 
-std::string WaitKey() {
+std::string ReadKey() {
   for (;;) {
     std::string key = M().keyboard.Inkey();
     if (!key.empty()) return key;
@@ -74,7 +74,7 @@ std::string WaitKey() {
 
 void PressAnyKey() {
   ConsoleWrite("Press any key to continue . . .");
-  WaitKey();
+  ReadKey();
   ConsoleWrite("\r\n");
 }
 
@@ -141,7 +141,7 @@ LineEditor::Result LineEditor::Key(std::string_view key) {
 std::optional<std::string> ReadConsoleLine(const std::string& recall) {
   LineEditor editor(recall);
   for (;;) {
-    switch (editor.Key(WaitKey())) {
+    switch (editor.Key(ReadKey())) {
       case LineEditor::Result::Done: return editor.text();
       case LineEditor::Result::Cancelled: return std::nullopt;
       case LineEditor::Result::Editing: break;

@@ -15,7 +15,7 @@ void ConsoleWrite(std::string_view bytes);
 void ConsoleFreshLine();
 
 // Waits for one key: one character, or character 0 and the scan code.
-std::string WaitKey();
+std::string ReadKey();
 // "Press any key to continue . . ." and the wait for the key.
 void PressAnyKey();
 

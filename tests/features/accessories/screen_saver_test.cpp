@@ -9,19 +9,10 @@
 
 #include "base/shell_state.h"
 #include "gfx/chrome.h"
-#include "support/input.h"
-#include "support/look.h"
-#include "support/page_compare.h"
-#include "support/test_shell.h"
+#include "support/drawing_test.h"
 
 namespace zef {
 namespace {
-
-using test::At;
-using test::Input;
-using test::Page;
-using test::SamePage;
-using test::Snapshot;
 
 constexpr const char* kRandomBlockTitle = "Random Block v.01  -  Zef 2 Screen Saver Collection";
 constexpr const char* kSnoreTitle = "Snore v1.0  -  Zef 2 Screen Saver Collection";
@@ -37,10 +28,9 @@ const std::set<int>& PaintOf(Saver saver) {
   return saver == Saver::RandomBlock ? blocks : saver == Saver::Snore ? letters : walk;
 }
 
-class SaverTest : public test::ShellTest {
+class SaverTest : public DrawingTest {
  protected:
   SaverTest() {
-    test::UseDefaultLook();
     S().settings.shell_directory = "c:\\zef";
     tm.WriteFile("zef/system/z1.bmg", "1,1\r\n" + std::to_string(kZ1) + "\r\n");
     tm.WriteFile("zef/system/z2.bmg", "1,1\r\n" + std::to_string(kZ2) + "\r\n");

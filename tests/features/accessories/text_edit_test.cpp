@@ -9,26 +9,16 @@
 #include "features/zdi/run_zdi.h"
 #include "gfx/chrome.h"
 #include "gfx/text.h"
-#include "support/input.h"
-#include "support/look.h"
-#include "support/page_compare.h"
-#include "support/test_shell.h"
+#include "support/drawing_test.h"
 
 namespace zef {
 namespace {
 
-using test::At;
-using test::Input;
-using test::Page;
-using test::SamePage;
-using test::Snapshot;
-
 constexpr int kBackground = 5;
 
-class TextEditTest : public test::ShellTest {
+class TextEditTest : public DrawingTest {
  protected:
   TextEditTest() {
-    test::UseDefaultLook();
     Fill(kBackground);
   }
   static void Fill(int colour) { M().screen.FilledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, colour); }

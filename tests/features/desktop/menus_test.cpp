@@ -15,19 +15,11 @@
 #include "gfx/text.h"
 #include "platform/errors.h"
 #include "support/audio_meter.h"
-#include "support/input.h"
-#include "support/look.h"
-#include "support/page_compare.h"
-#include "support/test_shell.h"
+#include "support/drawing_test.h"
 
 namespace zef {
 namespace {
 
-using test::At;
-using test::Input;
-using test::Page;
-using test::SamePage;
-using test::Snapshot;
 using test::TextRow;
 
 constexpr int kSelect = 1;
@@ -43,10 +35,9 @@ constexpr MenuPlace kOptions{"Options", 130, 5, 115, 15, 3};
 constexpr MenuPlace kControl{"Control", 200, 5, 187, 15, 3};
 constexpr MenuPlace kSystem{"System", 5, 5, 0, 15, 5};
 
-class MenusTest : public test::ShellTest {
+class MenusTest : public DrawingTest {
  protected:
   MenusTest() {
-    test::UseDefaultLook();
     S().settings.selectc = kSelect;
     auto& screen = M().screen;
     // Something to tell the desktop from a menu: stripes in colours no menu uses, under a grey bar.

@@ -17,10 +17,7 @@
 #include "gfx/text.h"
 #include "platform/errors.h"
 #include "support/audio_meter.h"
-#include "support/input.h"
-#include "support/look.h"
-#include "support/page_compare.h"
-#include "support/test_shell.h"
+#include "support/drawing_test.h"
 #include "widgets/input_box.h"
 #include "widgets/message_boxes.h"
 #include "widgets/push_button.h"
@@ -28,19 +25,13 @@
 namespace zef {
 namespace {
 
-using test::At;
-using test::Input;
-using test::Page;
-using test::SamePage;
-using test::Snapshot;
 using test::TextRow;
 
 using Keys = std::vector<std::pair<uint8_t, uint8_t>>;
 
-class RunDialogTest : public test::ShellTest {
+class RunDialogTest : public DrawingTest {
  protected:
   RunDialogTest() {
-    test::UseDefaultLook();
     auto& screen = M().screen;
     for (int y = 0; y < kScreenHeight; y += 2) screen.Line(0, y, kScreenWidth - 1, y, 2 + y % 7);
     screen.CopyPage(0, 1);

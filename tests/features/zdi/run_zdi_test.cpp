@@ -12,25 +12,15 @@
 #include "gfx/text.h"
 #include "platform/errors.h"
 #include "support/audio_meter.h"
-#include "support/input.h"
-#include "support/look.h"
-#include "support/page_compare.h"
-#include "support/test_shell.h"
+#include "support/drawing_test.h"
 
 namespace zef {
 namespace {
 
-using test::At;
-using test::Input;
-using test::Page;
-using test::SamePage;
-using test::Snapshot;
-
-class RunZdiTest : public test::ShellTest {
+class RunZdiTest : public DrawingTest {
  protected:
   RunZdiTest() {
     // Colours that tell every part of a window frame apart.
-    test::UseDefaultLook();
     Settings& s = S().settings;
     s.dbox = 6;
     s.bc1 = 14;
