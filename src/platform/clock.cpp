@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/machine.h"
+#include "platform/host.h"
 
 namespace zef {
 
 void Clock::SetStart(double seconds_since_midnight) { start_ = seconds_since_midnight; }
 
 uint32_t Clock::Ticks() {
-  M().host.OnPoll(Poll::Clock);
-  const double seconds = start_ + static_cast<double>(M().host.Micros()) / 1e6;
+  host_->OnPoll(Poll::Clock);
+  const double seconds = start_ + static_cast<double>(host_->Micros()) / 1e6;
   const auto ticks = static_cast<uint64_t>(std::floor(seconds * kTicksPerSecond));
   return static_cast<uint32_t>(ticks % kTicksPerDay);
 }
@@ -28,7 +28,7 @@ std::string Clock::TimeText() {
 
 void Clock::CountingLoop(long iterations) {
   if (iterations <= 0) return;
-  M().host.Delay(static_cast<uint64_t>(std::llround(static_cast<double>(iterations) * kMicrosPerLoopIteration)));
+  host_->Delay(static_cast<uint64_t>(std::llround(static_cast<double>(iterations) * kMicrosPerLoopIteration)));
 }
 
 void Random::Seed(double seed) {

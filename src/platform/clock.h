@@ -6,6 +6,8 @@
 
 namespace zef {
 
+class Host;
+
 inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
 inline constexpr uint32_t kTicksPerDay = 0x1800B0;
 // How long one iteration of an empty counting loop took on the machines the savers were made on:
@@ -14,6 +16,7 @@ inline constexpr double kMicrosPerLoopIteration = 1e6 / kTicksPerSecond / 30000.
 
 class Clock {
  public:
+  explicit Clock(Host& host) : host_(&host) {}
   // Time of day at power-on, in seconds since midnight.
   void SetStart(double seconds_since_midnight);
   // Seconds since midnight, in whole ticks (TIMER). Polls the host.
@@ -25,6 +28,7 @@ class Clock {
 
  private:
   uint32_t Ticks();
+  Host* host_;
   double start_ = 9 * 3600.0;
 };
 

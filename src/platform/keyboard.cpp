@@ -1,11 +1,11 @@
 #include "platform/keyboard.h"
 
-#include "platform/machine.h"
+#include "platform/host.h"
 
 namespace zef {
 
 std::string Keyboard::Inkey() {
-  M().host.OnPoll(Poll::Keyboard);
+  host_->OnPoll(Poll::Keyboard);
   if (keys_.empty()) return {};
   const Key k = keys_.front();
   keys_.pop_front();

@@ -6,6 +6,8 @@
 
 namespace zef {
 
+class Host;
+
 namespace key {
 inline constexpr uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEscape = 27;
 // Scan codes of the extended keys (character 0 followed by the scan code).
@@ -17,6 +19,8 @@ inline constexpr uint8_t kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kInsert = 0x52
 class Keyboard {
  public:
   static constexpr size_t kCapacity = 15;  // the BIOS ring buffer holds 15 keys
+
+  explicit Keyboard(Host& host) : host_(&host) {}
 
   // Takes one waiting key without waiting: empty, one character, or character 0 and the scan code.
   std::string Inkey();
@@ -30,6 +34,7 @@ class Keyboard {
   struct Key {
     uint8_t character, scan;
   };
+  Host* host_;
   std::deque<Key> keys_;
 };
 

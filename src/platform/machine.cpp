@@ -8,7 +8,7 @@ namespace {
 Machine* current = nullptr;
 }
 
-Machine::Machine(Host& h) : host(h) {
+Machine::Machine(Host& h) : host(h), mouse(h), keyboard(h), clock(h), ports(h) {
   SetCurrentMachine(this);
   devices = std::make_unique<Devices>(*this);
 }
@@ -25,7 +25,7 @@ void Machine::Reset() {
   // call answers -1 only when there is one.
   int16_t ax = 0, bx = 0, cx = 0, dx = 0;
   mouse.Interrupt(ax, bx, cx, dx);
-  mouse = MouseDriver();
+  mouse = MouseDriver(host);
   mouse.SetInstalled(ax == -1);
   keyboard.Clear();
   random = Random();
@@ -33,7 +33,7 @@ void Machine::Reset() {
   // A fresh bus drops the old devices' handlers, and the log with them: PortBus keeps no way to
   // hand its log on, so whoever set the log sets it again.
   ports.FlushLog();
-  ports = PortBus();
+  ports = PortBus(host);
   memory.fill(0);
   // The sound output stays: its sink is the host's, and its timeline is the host's clock.
   devices = std::make_unique<Devices>(*this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 
@@ -24,7 +25,7 @@ void MouseDriver::Interrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) 
       --counter_;
       break;
     case 3:
-      M().host.OnPoll(Poll::Pointer);
+      host_->OnPoll(Poll::Pointer);
       bx = static_cast<int16_t>(buttons_);
       cx = static_cast<int16_t>(x_);
       dx = static_cast<int16_t>(y_);

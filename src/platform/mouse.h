@@ -4,8 +4,12 @@
 
 namespace zef {
 
+class Host;
+
 class MouseDriver {
  public:
+  explicit MouseDriver(Host& host) : host_(&host) {}
+
   // Interrupt 33h: the function number in ax; results come back in the four registers. Without a
   // driver the registers come back unchanged.
   void Interrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
@@ -20,6 +24,7 @@ class MouseDriver {
   int buttons() const { return buttons_; }
 
  private:
+  Host* host_;
   bool installed_ = true;
   int counter_ = -1;  // the pointer shows while the counter is 0
   int x_ = 320, y_ = 175;

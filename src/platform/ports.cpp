@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/machine.h"
+#include "platform/host.h"
 
 namespace zef {
 
@@ -17,7 +17,7 @@ void PortBus::Out(uint16_t port, uint8_t value) {
 }
 
 uint8_t PortBus::In(uint16_t port) {
-  M().host.OnPoll(Poll::PortRead);
+  host_->OnPoll(Poll::PortRead);
   auto it = handlers_.find(port);
   const uint8_t value = (it != handlers_.end() && it->second.reader) ? it->second.reader(port) : 0xFF;
   Log("in", port, value);

@@ -9,10 +9,14 @@
 
 namespace zef {
 
+class Host;
+
 class PortBus {
  public:
   using Reader = std::function<uint8_t(uint16_t port)>;
   using Writer = std::function<void(uint16_t port, uint8_t value)>;
+
+  explicit PortBus(Host& host) : host_(&host) {}
 
   void Register(uint16_t port, Reader reader, Writer writer);
   void Out(uint16_t port, uint8_t value);
@@ -24,6 +28,8 @@ class PortBus {
 
  private:
   void Log(const char* direction, uint16_t port, uint8_t value);
+
+  Host* host_;
 
   struct Handlers {
     Reader reader;
