@@ -6,10 +6,12 @@
 #include <optional>
 #include <set>
 
+#include "base/channel.h"
+#include "base/items.h"
 #include "base/shell_state.h"
 #include "features/desktop/desktop.h"
+#include "features/zdi/run_zdi.h"
 #include "gfx/bmg.h"
-#include "base/items.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -17,7 +19,6 @@
 #include "sound/wav.h"
 #include "tools/bmg_picture.h"
 #include "tools/tool_machine.h"
-#include "features/zdi/run_zdi.h"
 
 namespace zef::tools {
 
@@ -146,12 +147,7 @@ class Checker {
     *fatal_ = true;
   }
 
-  int Open() {
-    Dos& dos = M().dos;
-    const int channel = dos.FreeFile();
-    dos.Open(dos_name_, FileMode::Input, channel);
-    return channel;
-  }
+  Channel Open() const { return Channel(dos_name_, FileMode::Input); }
 
   Item Read(int channel, bool number) {
     DosFile& file = M().dos.File(channel);
@@ -210,29 +206,28 @@ class Checker {
   void Desktop() {
     when_ = " when it draws the desktop";
     fatal_ = &desktop_fatal_;
-    int channel = Open();
+    std::optional<Channel> channel(std::in_place, dos_name_, FileMode::Input);
     try {
       eof_message_ = "no [NAME] and no [END]: the desktop's icon reader reads on past the end of the file";
-      const Item found = SkipTo(channel, "[NAME]", "[END]");
+      const Item found = SkipTo(*channel, "[NAME]", "[END]");
       if (found.text == "[END]") {
         Add(found.line, "name",
             "[END] comes before any [NAME]: the desktop labels the icon with its path and draws no picture");
       } else {
         eof_message_ = "the file ends after the [NAME] of line " + std::to_string(found.line);
-        const Item name = Text(channel);
+        const Item name = Text(*channel);
         if (name.text.size() > kLongestLabel)
           Add(name.line, "name",
               "the name " + Quoted(name.text) + " has " + std::to_string(name.text.size()) +
                   " characters: a label of more than 15 starts left of the screen's edge and is cut off");
-        M().dos.Close(channel);
-        channel = Open();
+        channel.reset();
+        channel.emplace(dos_name_, FileMode::Input);
         eof_message_ = "no [ICON] and no [END] after [NAME]: the desktop's icon reader reads on past the end of the file";
-        const Item icon = SkipTo(channel, "[ICON]", "[END]");
-        if (icon.text == "[ICON]") DesktopIcon(channel, icon);
+        const Item icon = SkipTo(*channel, "[ICON]", "[END]");
+        if (icon.text == "[ICON]") DesktopIcon(*channel, icon);
       }
     } catch (const Stopped&) {
     }
-    M().dos.Close(channel);
   }
 
   void DesktopIcon(int channel, const Item& icon) {
@@ -290,7 +285,7 @@ class Checker {
   void Script() {
     when_ = " when the item is opened";
     fatal_ = &script_fatal_;
-    const int channel = Open();
+    const Channel channel = Open();
     bool shifted = false;  // what follows a command read askew is not told again
     std::optional<std::string> comma_hint;
     try {
@@ -323,7 +318,6 @@ class Checker {
       }
     } catch (const Stopped&) {
     }
-    M().dos.Close(channel);
     Windows();
   }
 
@@ -484,10 +478,9 @@ class Checker {
     if (!host || dos.IsDirectory(name))
       return Fails(field.line, what + " is not on the drive: the shell stops with " +
                                          ErrorWithText(err::kFileNotFound) + when_);
-    const int channel = dos.FreeFile();
     BmgPicture picture;
     try {
-      dos.Open(name, FileMode::Input, channel);
+      const Channel channel(name, FileMode::Input);
       ReadBmgPicture(channel, picture);
     } catch (const DosError& e) {
       if (e.code == err::kInputPastEnd) {
@@ -498,10 +491,6 @@ class Checker {
       } else if (e.code != err::kOutOfMemory) {  // the shell draws a picture of any size
         Fails(field.line, what + " cannot be read: the shell stops with " + ErrorWithText(e.code) + when_);
       }
-    }
-    try {
-      dos.Close(channel);
-    } catch (const DosError&) {
     }
   }
 
@@ -527,14 +516,14 @@ class Checker {
     S().zdi = ZdiState{};
     int line = 0;
     try {
-      dos.Open(dos_name_, FileMode::Input, kZdiChannel);
+      const Channel script(dos_name_, FileMode::Input, kZdiChannel);
       std::string item;
       while (ToLowerAscii(item) != "[end]") {
-        uint64_t start = dos.File(kZdiChannel).Position();
+        uint64_t start = script.file().Position();
         while (start < bytes_.size() && bytes_[start] == ' ') ++start;
         line = lines_.LineOf(start);
-        item = ReadItem(kZdiChannel);
-        RunZdi(item, kZdiChannel);
+        item = ReadItem(script);
+        RunZdi(item, script);
       }
     } catch (const DosError& e) {
       if (!script_fatal_)

@@ -10,17 +10,18 @@
 #include <utility>
 #include <vector>
 
+#include "base/channel.h"
+#include "base/items.h"
 #include "base/settings.h"
 #include "base/shell_state.h"
 #include "features/desktop/desktop.h"
-#include "base/items.h"
+#include "features/zdi/run_zdi.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/png.h"
 #include "tools/tool_machine.h"
 #include "tools/tool_main.h"
 #include "tools/zdi_check.h"
-#include "features/zdi/run_zdi.h"
 
 namespace fs = std::filesystem;
 
@@ -233,21 +234,20 @@ int Render(const Options& o) {
   const LineIndex lines(bytes);
   screen.CopyPage(0, 1);
   try {
-    dos.Open(disk.zdi, FileMode::Input, kZdiChannel);
+    const Channel script(disk.zdi, FileMode::Input, kZdiChannel);
     std::string item;
     while (ToLowerAscii(item) != "[end]") {
-      uint64_t start = dos.File(kZdiChannel).Position();
+      uint64_t start = script.file().Position();
       while (start < bytes.size() && bytes[start] == ' ') ++start;
       try {
-        item = ReadItem(kZdiChannel);
-        RunZdi(item, kZdiChannel);
+        item = ReadItem(script);
+        RunZdi(item, script);
       } catch (const DosError& e) {
         std::fprintf(stderr, "zef-zdi: %s:%d: the shell stops at this command with %s\n", shown.c_str(),
                      lines.LineOf(start), ErrorWithText(e.code).c_str());
         throw;
       }
     }
-    dos.Close(kZdiChannel);
   } catch (const DosError&) {
     status = kFindings;
   }

@@ -19,8 +19,6 @@ constexpr uint8_t kPulseResetLine = 0xFE;
 
 }  // namespace
 
-
-
 void AboutBox() {
   MouseHide();
   M().screen.CopyPage(0, 1);
