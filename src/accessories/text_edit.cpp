@@ -40,7 +40,7 @@ void TextEdit() {
   DrawScrollBar(0, 614, 55, 0, 326, 0);
   DrawScrollBar(1, 9, 327, 615, 0, 0);
   MouseShow();
-  WaitKey();
+  WaitAnyKey();
   RestoreDesktop();
 }
 
@@ -76,7 +76,7 @@ void DrawScrollBar(int16_t kind, int16_t x, int16_t y, int16_t x_end, int16_t y_
   }
 }
 
-void WaitKey() {
+void WaitAnyKey() {
   while (M().keyboard.Inkey().empty()) {
   }
 }

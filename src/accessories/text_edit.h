@@ -16,6 +16,6 @@ void DrawTitleBanner(std::string_view title);
 void DrawScrollBar(int16_t kind, int16_t x, int16_t y, int16_t x_end, int16_t y_end, int16_t thumb);
 
 // Waits for one key (an extended key counts as one) and throws it away.
-void WaitKey();
+void WaitAnyKey();
 
 }  // namespace zef

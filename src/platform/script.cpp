@@ -192,33 +192,6 @@ void ParseLine(int line, std::string_view text, std::vector<ScriptStep>& steps) 
 
 }  // namespace
 
-std::optional<std::string> Cp437FromUtf8(std::string_view utf8) {
-  std::string bytes;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<uint8_t>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || i + length > utf8.size()) return std::nullopt;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<uint8_t>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      code = code << 6 | (next & 0x3F);
-    }
-    i += length;
-    if (code < 0x80) {
-      bytes += static_cast<char>(code);
-      continue;
-    }
-    int found = -1;
-    for (int c = 128; c < 256 && found < 0; ++c)
-      if (Cp437ToUnicode(static_cast<uint8_t>(c)) == code) found = c;
-    if (found < 0) return std::nullopt;
-    bytes += static_cast<char>(found);
-  }
-  return bytes;
-}
-
 std::vector<ScriptStep> ParseScript(std::string_view text) {
   std::vector<ScriptStep> steps;
   int line = 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/headless_host.h"
 
 namespace zef {
@@ -35,9 +36,6 @@ struct ScriptStep {
 
 std::vector<ScriptStep> ParseScript(std::string_view text);
 std::vector<ScriptStep> LoadScript(const std::filesystem::path& path);
-
-// The code page 437 bytes that a UTF-8 text types; nothing when a character has no byte there.
-std::optional<std::string> Cp437FromUtf8(std::string_view utf8);
 
 // Plays steps into the current machine from the host's feeder: after each change of the input the
 // shell reads its input kInputReadsPerStep more times before the next step, and when the steps
