@@ -17,4 +17,13 @@ cmake -S . -B build-sanitize -DZEF_TESTS=ON -DZEF_BENCH=OFF -DZEF_SANITIZE=ON >/
 cmake --build build-sanitize -j"$jobs"
 (cd build-sanitize && ctest --output-on-failure -j"$jobs")
 
-echo "All tests passed, in the plain build and under the sanitizers."
+# The page, in a real browser, against the plain build's headless shell.
+install_missing emscripten chromium-headless-shell nodejs
+command -v npm >/dev/null || install_missing npm
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S . -B build-web >/dev/null
+cmake --build build-web -j"$jobs"
+(cd web/test && npm ci --no-audit --no-fund --loglevel=error)
+ZEF_BINARY="$PWD/build/zef" node --test --test-concurrency=1 web/test/
+
+echo "All tests passed, in the plain build, under the sanitizers and in the browser."

@@ -12,7 +12,11 @@ const CALCULATOR = [SYSTEM_MENU, ['click', 30, 52]];
 const CALCULATOR_KEYS = { 7: [44, 191], 3: [109, 235], 2: [77, 235], '+': [144, 205], '*': [109, 170], '=': [144, 252] };
 const DOS_SHELL = [SYSTEM_MENU, ['click', 30, 42]];
 // DIR's dates are the copies' own and its free space the host disk's: those cells are the hosts'.
-const DIR_DATES = { x1: 216, y1: 84, x2: 343, y2: 223 }, DIR_FREE = { x1: 0, y1: 224, x2: 639, y2: 237 };
+const DIR_DATES = { x1: 216, y1: 84, x2: 343, y2: 223 }, DIR_FREE = { x1: 0, y1: 238, x2: 639, y2: 251 };
+
+// A tap presses where it lands with no hover before it, so the Mouse window's readout has not
+// caught up with the pointer when the menu opens, as it has after the script's move.
+const READOUT = { x1: 527, y1: 40, x2: 633, y2: 50 };
 
 let world;
 before(async () => { world = await start(); });
@@ -76,10 +80,13 @@ describe('the page', () => {
     const dir = [...DOS_SHELL, ['type', 'dir'], ['key', 'Enter']];
     await play(page, dir);
     await assertSameAsHeadless(page, dir, [DIR_DATES, DIR_FREE]);
-    const program = [...DOS_SHELL, ['type', 'cls'], ['key', 'Enter'], ['type', 'game.exe'], ['key', 'Enter']];
-    await play(page, program.slice(2));
-    const text = await page.evaluate(() => window.zef.indices.slice(0, 640 * 28).some((i) => i !== 0));
-    assert.ok(text);
+    // A program on the drive is answered, in the message's row, as ECHO would show the words.
+    await page.evaluate(() => FS.writeFile('/zef/c/zef/game.exe', 'MZ'));
+    await play(page, [['type', 'cls'], ['key', 'Enter'], ['type', 'game.exe'], ['key', 'Enter']]);
+    const said = [...DOS_SHELL, ['type', 'cls'], ['key', 'Enter'],
+      ['type', 'echo Programs cannot run in this web version.'], ['key', 'Enter']];
+    const otherRows = [{ x1: 0, y1: 0, x2: 639, y2: 13 }, { x1: 0, y1: 28, x2: 639, y2: 349 }];
+    assert.equal(difference(await pageScreen(page), headlessScreen(said), otherRows), null);
     const back = [...dir, ['type', 'exit'], ['key', 'Enter']];
     await play(page, [['type', 'exit'], ['key', 'Enter']]);
     await assertSameAsHeadless(page, back);
@@ -88,14 +95,14 @@ describe('the page', () => {
   test('takes taps and the keyboard field on a touch screen', () => withPage({ touch: true }, async (page) => {
     const steps = [['tap', 30, 5], ['tap', 30, 82]];
     await play(page, steps);
-    await assertSameAsHeadless(page, steps);
+    await assertSameAsHeadless(page, steps, [CLOCK, READOUT]);
     await page.tap('#keyboard');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
     const typed = [['field', 'desktop\\welcomx'], ['key', 'Backspace'], ['field', 'e.zdi']];
     await play(page, typed);
-    await assertSameAsHeadless(page, [...steps, ...typed]);
+    await assertSameAsHeadless(page, [...steps, ...typed], [CLOCK, READOUT]);
     await play(page, [['key', 'Enter']]);
-    await assertSameAsHeadless(page, [...steps, ...typed, ['key', 'Enter']]);
+    await assertSameAsHeadless(page, [...steps, ...typed, ['key', 'Enter']], [CLOCK, READOUT]);
   }));
 
   test('leaves zef2.ini whole when the page reloads during a settings write', () => withPage({}, async (page) => {
