@@ -339,7 +339,7 @@ void BrowserHost::Serve(Poll what) {
   uint64_t until = w.NextWake(now, NextClockTick(w.options.clock_start, now));
   if (w.ports_read) until = std::min(until, now + kPortWaitMicros);
   w.ports_read = false;
-  // Between the shell's passes no file of its is half written: the moment to keep the disk.
+  // The shell has nothing to do: the moment to write drive C: back to the browser's storage.
   zef_idle();
   w.Sleep(now, until);
   now = w.Now();
