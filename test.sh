@@ -26,4 +26,13 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DZEF_WERROR=ON -DCMAKE_D
   -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
 cmake --build build-release -j"$jobs"
 
-echo "All tests passed, in the plain build and under the sanitizers; the Release build builds."
+# The page, in a real browser, against the plain build's headless shell.
+install_missing emscripten chromium-headless-shell nodejs
+command -v npm >/dev/null || install_missing npm
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S . -B build-web -DZEF_WERROR=ON >/dev/null
+cmake --build build-web -j"$jobs"
+(cd web/test && npm ci --no-audit --no-fund --loglevel=error)
+ZEF_BINARY="$PWD/build/zef" node --test --test-concurrency=1 web/test/
+
+echo "All tests passed, in the plain build, under the sanitizers and in the browser; the Release build builds."

@@ -1,8 +1,10 @@
 #include "base/numbers.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -73,11 +75,12 @@ double DecimalNumber(std::string_view text) {
       if (c == 'D' || c == 'd') c = 'e';
     }
   }
-  double value = 0;
-  const auto result = std::from_chars(copy.data(), copy.data() + copy.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
+  // strtod, not from_chars: every library we build with has it for floating point. The text is
+  // plain digits by now, and the shell never changes the C locale.
+  errno = 0;
+  const double value = std::strtod(copy.c_str(), nullptr);
+  if (errno == ERANGE) {
     // Too small reads as 0; too large is an overflow, as BASIC has it.
-    value = std::strtod(copy.c_str(), nullptr);
     if (std::isinf(value)) throw DosError(err::kOverflow);
     return 0;
   }
@@ -113,9 +116,9 @@ std::string NumberText(double value) {
 
   // Seven significant digits as d.dddddde+XX, then the trailing zeros dropped.
   char scientific[32];
-  const auto written = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(single),
-                                     std::chars_format::scientific, 6);
-  const std::string_view form(scientific, static_cast<size_t>(written.ptr - scientific));
+  // printf, not to_chars: every library we build with has its precision for floating point.
+  const int written = std::snprintf(scientific, sizeof scientific, "%.6e", static_cast<double>(std::fabs(single)));
+  const std::string_view form(scientific, static_cast<size_t>(written));
   const size_t e_at = form.find('e');
   std::string digits;
   digits.push_back(form[0]);

@@ -9,15 +9,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/font.h"
-
 namespace zef {
 
 namespace {
-
-// Code page 437 as the screen shows it: the control codes are symbols too.
-
 
 // libpng reports errors by a long jump; only the two functions below set one, and they hold no
 // object with a destructor, so nothing is skipped when it is taken.
@@ -117,27 +111,6 @@ Decoded ReadPng(const std::filesystem::path& path, std::vector<uint8_t>& indices
 
 }  // namespace
 
-
-
-std::vector<uint8_t> ShownIndices(const ScreenDevice& screen) {
-  std::vector<uint8_t> indices(size_t{kScreenWidth} * kScreenHeight);
-  if (screen.mode() == ScreenMode::Graphics) {
-    const uint8_t* page = screen.page(screen.shown_page());
-    std::copy(page, page + indices.size(), indices.begin());
-    return indices;
-  }
-  for (int row = 0; row < kTextRows; ++row)
-    for (int column = 0; column < kTextColumns; ++column) {
-      const TextCell& cell = screen.cell(row + 1, column + 1);
-      const uint8_t* glyph = TextFontGlyph(cell.ch);
-      for (int r = 0; r < kTextCellHeight; ++r) {
-        uint8_t* out = indices.data() + static_cast<size_t>(row * kTextCellHeight + r) * kScreenWidth + column * 8;
-        for (int x = 0; x < 8; ++x) out[x] = (glyph[r] & (0x80 >> x)) ? cell.fg : cell.bg;
-      }
-    }
-  return indices;
-}
-
 void WritePng(const std::filesystem::path& path, const ScreenDevice& screen) {
   const std::vector<uint8_t> indices = ShownIndices(screen);
   png_color palette[16];
@@ -151,16 +124,6 @@ void WritePng(const std::filesystem::path& path, const ScreenDevice& screen) {
   out.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string TextDump(const ScreenDevice& screen) {
-  std::string text;
-  if (screen.mode() != ScreenMode::Text) return text;
-  for (int row = 1; row <= kTextRows; ++row) {
-    for (int column = 1; column <= kTextColumns; ++column) AppendUtf8(text, Cp437ToUnicode(screen.cell(row, column).ch));
-    text += '\n';
-  }
-  return text;
 }
 
 std::vector<uint8_t> ReadPngIndices(const std::filesystem::path& path) {

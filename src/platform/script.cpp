@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "platform/ascii_case.h"
-#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -187,7 +186,6 @@ void ParseLine(int line, std::string_view text, std::vector<ScriptStep>& steps) 
 }
 
 }  // namespace
-
 
 std::vector<ScriptStep> ParseScript(std::string_view text) {
   std::vector<ScriptStep> steps;

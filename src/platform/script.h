@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/headless_host.h"
 
 namespace zef {
@@ -35,7 +36,6 @@ struct ScriptStep {
 
 std::vector<ScriptStep> ParseScript(std::string_view text);
 std::vector<ScriptStep> LoadScript(const std::filesystem::path& path);
-
 
 // Plays steps into the current machine from the host's feeder: after each change of the input the
 // shell reads its input kInputReadsPerStep more times before the next step, and when the steps

@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/devices/devices.h"
 #include "platform/errors.h"
+#include "platform/host_screen.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/png.h"
@@ -34,10 +35,6 @@ constexpr uint64_t kAudioMicros = 3000;  // how often sound is handed to the dev
 // The longest sleep while the shell reads ports: the sound driver waits there for the card, and
 // the next block is due the moment the last ends.
 constexpr uint64_t kPortWaitMicros = 500;
-constexpr uint64_t kShortestClickMicros = 40000;
-// The text cursor blinks as the display adapter's did, 16 frames on and 16 off, on lines 12 and 13.
-constexpr uint64_t kCursorBlinkMicros = 16 * 1000000 / 60;
-constexpr int kCursorFirstLine = 11, kCursorLastLine = 12;
 constexpr uint64_t kMaxDelayDebt = 20000;
 // Polls in a row that found nothing new before the host sleeps: a few passes of any loop.
 constexpr int kIdlePolls = 64;
@@ -45,14 +42,6 @@ constexpr size_t kBytesPerFrame = 4;
 constexpr size_t kCushionFrames = kAudioRate * 15 / 1000;  // queued ahead when sound starts
 constexpr size_t kMaxQueuedFrames = kAudioRate / 25;  // beyond this, silence is dropped to catch up
 constexpr size_t kSilenceKept = kAudioRate / 20;      // silence between sounds still queued
-
-// The pointer, hot spot at the tip: '#' black outline, '.' white.
-constexpr std::array<std::string_view, 19> kArrow = {
-    "#",          "##",         "#.#",          "#..#",         "#...#",
-    "#....#",     "#.....#",    "#......#",     "#.......#",    "#........#",
-    "#.........#", "#......####", "#...#..#",    "#..##..#",     "#.#  #..#",
-    "##   #..#",  "#     #..#", "      #..#",   "       ##",
-};
 
 struct BiosKey {
   uint8_t character, scan;
@@ -139,12 +128,8 @@ struct WindowHost::Impl {
   void Tend(uint64_t now);
   void RenderAudio(uint64_t now);
   bool Dirty(uint64_t now) const;
-  void Button(int button, bool down);
-  void ReleaseReadPresses(uint64_t now);
-  bool CursorShown(uint64_t now) const;
   void Present(uint64_t now);
   void Sleep(uint64_t now, uint64_t until);
-  uint64_t NextTick(uint64_t now) const;
   uint64_t NextWake(uint64_t now, uint64_t until) const;
   // Sound is playing, or a device has just begun a sound that must reach the speaker at once.
   bool AudioActive(uint64_t now) const {
@@ -164,15 +149,14 @@ struct WindowHost::Impl {
   int prescaled_w = 0, prescaled_h = 0;
   SDL_AudioDeviceID audio = 0;
   std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t{kScreenWidth} * kScreenHeight);
+  std::vector<uint8_t> inks;
 
   uint64_t last_pump = 0, last_present = 0, last_audio = 0;
   bool force_present = true;
   uint64_t presented_generation = 0;
   bool presented_pointer = false;
   bool presented_cursor = false;
-  std::array<bool, 2> press_read{true, true};  // a read of the pointer came after the last press
-  std::array<bool, 2> release_pending{};
-  std::array<uint64_t, 2> pressed_at{};
+  HeldButtons buttons;
   int presented_x = -1, presented_y = -1;
   uint64_t seen_generation = 0;
   int idle_polls = 0;
@@ -257,7 +241,7 @@ bool WindowHost::Impl::Pump() {
       case SDL_MOUSEBUTTONUP:
         if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) break;
         MovePointer(event.button.x, event.button.y);
-        Button(event.button.button == SDL_BUTTON_LEFT ? 0 : 1, event.type == SDL_MOUSEBUTTONDOWN);
+        buttons.Set(M().mouse, event.button.button == SDL_BUTTON_LEFT ? 0 : 1, event.type == SDL_MOUSEBUTTONDOWN, Now());
         input = true;
         break;
       case SDL_KEYDOWN:
@@ -315,39 +299,9 @@ bool WindowHost::Impl::Text(const char* utf8) {
   return input;
 }
 
-bool WindowHost::Impl::CursorShown(uint64_t now) const {
-  return M().screen.mode() == ScreenMode::Text && (now / kCursorBlinkMicros) % 2 == 0;
-}
-
-// A press whose release follows at once (two events in one batch, or a tool's click) would fall
-// between the shell's reads of the pointer, or be seen by one read only where the shell reads it
-// twice (a menu's pass, then its item): the button stays down until the shell has read it and
-// for at least as long as a quick click of a finger lasts.
-void WindowHost::Impl::Button(int button, bool down) {
-  if (down) {
-    press_read[button] = false;
-    release_pending[button] = false;
-    pressed_at[button] = Now();
-    M().mouse.SetButton(button, true);
-  } else if (!press_read[button] || Now() - pressed_at[button] < kShortestClickMicros) {
-    release_pending[button] = true;
-  } else {
-    M().mouse.SetButton(button, false);
-  }
-}
-
-void WindowHost::Impl::ReleaseReadPresses(uint64_t now) {
-  for (int button = 0; button < 2; ++button) {
-    if (release_pending[button] && press_read[button] && now - pressed_at[button] >= kShortestClickMicros) {
-      release_pending[button] = false;
-      M().mouse.SetButton(button, false);
-    }
-  }
-}
-
 bool WindowHost::Impl::Dirty(uint64_t now) const {
   const MouseDriver& mouse = M().mouse;
-  return force_present || M().screen.generation() != presented_generation || CursorShown(now) != presented_cursor ||
+  return force_present || M().screen.generation() != presented_generation || CursorShown(M().screen, now) != presented_cursor ||
          mouse.pointer_visible() != presented_pointer ||
          (mouse.pointer_visible() && (mouse.x() != presented_x || mouse.y() != presented_y));
 }
@@ -365,34 +319,15 @@ void WindowHost::Impl::Tend(uint64_t now) {
 void WindowHost::Impl::Present(uint64_t now) {
   const ScreenDevice& screen = M().screen;
   const MouseDriver& mouse = M().mouse;
-  std::array<uint32_t, 16> colours;
+  std::array<uint32_t, kInkCount> colours;
   for (int i = 0; i < 16; ++i) {
     const Rgb c = screen.palette(i);
     colours[i] = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
   }
-  const std::vector<uint8_t> indices = ShownIndices(screen);
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = colours[indices[i] & 15];
-  if (CursorShown(now)) {
-    // The text cursor: the cell's two lines under its glyph, in the cell's text colour.
-    const int row = screen.cursor_row(), column = std::min(screen.cursor_column(), kTextColumns);
-    const uint32_t colour = colours[screen.cell(row, column).fg & 15];
-    for (int line = kCursorFirstLine; line <= kCursorLastLine; ++line) {
-      uint32_t* at = pixels.data() + static_cast<size_t>((row - 1) * kTextCellHeight + line) * kScreenWidth + (column - 1) * 8;
-      std::fill(at, at + 8, colour);
-    }
-  }
-  if (mouse.pointer_visible()) {
-    for (int row = 0; row < static_cast<int>(kArrow.size()); ++row) {
-      const int y = mouse.y() + row;
-      if (y >= kScreenHeight) break;
-      for (int column = 0; column < static_cast<int>(kArrow[row].size()); ++column) {
-        const int x = mouse.x() + column;
-        const char dot = kArrow[row][column];
-        if (x >= kScreenWidth || dot == ' ') continue;
-        pixels[static_cast<size_t>(y) * kScreenWidth + x] = dot == '#' ? 0xFF000000u : 0xFFFFFFFFu;
-      }
-    }
-  }
+  colours[kPointerBlack] = 0xFF000000u;
+  colours[kPointerWhite] = 0xFFFFFFFFu;
+  ComposeFrame(screen, mouse, CursorShown(screen, now), inks);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = colours[inks[i]];
   SDL_UpdateTexture(texture, nullptr, pixels.data(), kScreenWidth * static_cast<int>(sizeof(uint32_t)));
 
   int width = 0, height = 0;
@@ -423,18 +358,12 @@ void WindowHost::Impl::Present(uint64_t now) {
   SDL_RenderPresent(renderer);
 
   presented_generation = screen.generation();
-  presented_cursor = CursorShown(now);
+  presented_cursor = CursorShown(screen, now);
   presented_pointer = mouse.pointer_visible();
   presented_x = mouse.x();
   presented_y = mouse.y();
   force_present = false;
   last_present = now;
-}
-
-uint64_t WindowHost::Impl::NextTick(uint64_t now) const {
-  const double seconds = options.clock_start + static_cast<double>(now) / 1e6;
-  const double next = (std::floor(seconds * kTicksPerSecond) + 1) / kTicksPerSecond;
-  return static_cast<uint64_t>(std::ceil((next - options.clock_start) * 1e6)) + 200;
 }
 
 // The earliest moment something may need doing: the end of a wait, the next frame to show, the
@@ -517,9 +446,9 @@ uint64_t WindowHost::Micros() { return impl_->Now(); }
 
 void WindowHost::OnPoll(Poll what) {
   if (what != Poll::Pointer) return Serve(what);
-  impl_->ReleaseReadPresses(impl_->Now());
+  impl_->buttons.ReleaseSeen(M().mouse, impl_->Now());
   Serve(what);
-  impl_->press_read = {true, true};  // the read that follows sees every press so far
+  impl_->buttons.MarkRead();
 }
 
 void WindowHost::Serve(Poll what) {
@@ -543,7 +472,7 @@ void WindowHost::Serve(Poll what) {
   // A sound begun since the last block keeps the host awake to feed it.
   w.RenderAudio(now);
   // Nothing the shell can see changes before the clock's next tick, an event, a frame or a block.
-  uint64_t until = w.NextWake(now, w.NextTick(now));
+  uint64_t until = w.NextWake(now, NextClockTick(w.options.clock_start, now));
   if (w.ports_read) until = std::min(until, now + kPortWaitMicros);
   w.ports_read = false;
   w.Sleep(now, until);

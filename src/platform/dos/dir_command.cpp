@@ -10,6 +10,7 @@
 #include "platform/dos/command.h"
 #include "platform/dos/console.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/file_time.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 
@@ -98,9 +99,7 @@ std::string NameColumns(std::string_view name) {
 
 // "12-23-95   6:11a": the local date and time of the last change.
 std::string Stamp(fs::file_time_type modified) {
-  const auto system = std::chrono::file_clock::to_sys(modified);
-  const std::time_t t = std::chrono::system_clock::to_time_t(
-      std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+  const std::time_t t = FileTimeToTimeT(modified);
   std::tm local{};
   localtime_r(&t, &local);
   const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;

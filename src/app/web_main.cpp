@@ -1,0 +1,73 @@
+// The shell in a web page: drive C: kept in the browser's storage, the shell on the browser host,
+// failures on the error screen, a reboot restarting the shell and an ended shell waiting for the
+// person to start it again.
+#include <emscripten.h>
+
+#include <memory>
+
+#include "app/shell.h"
+#include "base/fatal.h"
+#include "base/shell_state.h"
+#include "platform/browser_host.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+
+// The disk is ready once the browser's storage has been read (and, on the first visit or when
+// the person asked to start afresh, filled from the sample disk); page.js does both.
+EM_ASYNC_JS(void, zef_prepare_disk, (), { await Module.zef.prepareDisk(); });
+EM_JS(double, zef_time_of_day, (), {
+  const now = new Date();
+  return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
+});
+
+namespace zef {
+namespace {
+
+constexpr const char* kDisk = "/zef/c";
+
+// One power-on of the machine: the shell until it ends (a reboot starts it again at once).
+void PowerOn(BrowserHost& host, double clock_start) {
+  Machine machine(host);
+  host.Attach(machine);
+  auto shell = std::make_unique<ShellState>();
+  SetCurrentShell(shell.get());
+  machine.dos.MapDrive('C', kDisk);
+  machine.dos.SetEnviron("COMSPEC", "C:\\COMMAND.COM");
+  machine.dos.SetEnviron("BLASTER", "A220 I5 D1 T3");
+  machine.clock.SetStart(clock_start);
+  for (;;) {
+    try {
+      try {
+        RunShell();
+      } catch (const DosError& e) {
+        FatalError(static_cast<int16_t>(e.code));
+      }
+    } catch (const MachineRestart&) {
+      machine.Reset();
+      shell = std::make_unique<ShellState>();
+      SetCurrentShell(shell.get());
+      continue;
+    } catch (const ProgramEnd&) {
+    } catch (const HostQuit&) {
+    } catch (const DosError&) {
+      // The error screen itself failed: there is nothing left to show the code on.
+    }
+    break;
+  }
+  machine.audio.SetSink(nullptr);
+  SetCurrentShell(nullptr);
+}
+
+}  // namespace
+}  // namespace zef
+
+int main() {
+  zef_prepare_disk();
+  zef::BrowserOptions options;
+  options.clock_start = zef_time_of_day();
+  zef::BrowserHost host(options);
+  for (;;) {
+    zef::PowerOn(host, options.clock_start);
+    host.WaitForRestart();
+  }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Programs named at the prompt or in the Run dialog: finding them on the drives, and starting
+// them, which each build does in its own way (on the host, or not at all in the browser).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zef {
+
+class CommandOutput;
+
+enum class ProgramKind { Host, Dos };
+
+struct Program {
+  std::string dos_path;  // as found: "C:\ZEF\GAME.EXE"
+  std::filesystem::path host_path;
+  ProgramKind kind = ProgramKind::Host;
+};
+
+// The program a command word names, looked up as DOS does; nothing when there is none.
+std::optional<Program> FindProgram(std::string_view word);
+
+// Runs the program to its end, its messages on the console.
+void StartProgram(const Program& program, std::string_view tail, CommandOutput& out,
+                  const std::optional<std::string>& input);
+
+}  // namespace zef

@@ -1,0 +1,84 @@
+#include "platform/host_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/shown_screen.h"
+
+namespace zef {
+
+namespace {
+
+// The text cursor: the cell's two lines under its glyph.
+constexpr int kCursorFirstLine = 11, kCursorLastLine = 12;
+
+// The pointer, hot spot at the tip: '#' black outline, '.' white.
+constexpr std::array<std::string_view, 19> kArrow = {
+    "#",          "##",         "#.#",          "#..#",         "#...#",
+    "#....#",     "#.....#",    "#......#",     "#.......#",    "#........#",
+    "#.........#", "#......####", "#...#..#",    "#..##..#",     "#.#  #..#",
+    "##   #..#",  "#     #..#", "      #..#",   "       ##",
+};
+
+}  // namespace
+
+bool CursorShown(const ScreenDevice& screen, uint64_t now) {
+  return screen.mode() == ScreenMode::Text && (now / kCursorBlinkMicros) % 2 == 0;
+}
+
+void ComposeFrame(const ScreenDevice& screen, const MouseDriver& mouse, bool cursor_shown,
+                  std::vector<uint8_t>& inks) {
+  inks = ShownIndices(screen);
+  for (uint8_t& ink : inks) ink &= 15;
+  if (cursor_shown) {
+    const int row = screen.cursor_row(), column = std::min(screen.cursor_column(), kTextColumns);
+    const uint8_t colour = screen.cell(row, column).fg & 15;
+    for (int line = kCursorFirstLine; line <= kCursorLastLine; ++line) {
+      uint8_t* at = inks.data() + static_cast<size_t>((row - 1) * kTextCellHeight + line) * kScreenWidth + (column - 1) * 8;
+      std::fill(at, at + 8, colour);
+    }
+  }
+  if (!mouse.pointer_visible()) return;
+  for (int row = 0; row < static_cast<int>(kArrow.size()); ++row) {
+    const int y = mouse.y() + row;
+    if (y >= kScreenHeight) break;
+    for (int column = 0; column < static_cast<int>(kArrow[row].size()); ++column) {
+      const int x = mouse.x() + column;
+      const char dot = kArrow[row][column];
+      if (x >= kScreenWidth || dot == ' ') continue;
+      inks[static_cast<size_t>(y) * kScreenWidth + x] = dot == '#' ? kPointerBlack : kPointerWhite;
+    }
+  }
+}
+
+uint64_t NextClockTick(double clock_start, uint64_t now) {
+  const double seconds = clock_start + static_cast<double>(now) / 1e6;
+  const double next = (std::floor(seconds * kTicksPerSecond) + 1) / kTicksPerSecond;
+  return static_cast<uint64_t>(std::ceil((next - clock_start) * 1e6)) + 200;
+}
+
+void HeldButtons::Set(MouseDriver& mouse, int button, bool down, uint64_t now) {
+  if (down) {
+    press_read_[button] = false;
+    release_pending_[button] = false;
+    pressed_at_[button] = now;
+    mouse.SetButton(button, true);
+  } else if (!press_read_[button] || now - pressed_at_[button] < kShortestClickMicros) {
+    release_pending_[button] = true;
+  } else {
+    mouse.SetButton(button, false);
+  }
+}
+
+void HeldButtons::ReleaseSeen(MouseDriver& mouse, uint64_t now) {
+  for (int button = 0; button < 2; ++button) {
+    if (release_pending_[button] && press_read_[button] && now - pressed_at_[button] >= kShortestClickMicros) {
+      release_pending_[button] = false;
+      mouse.SetButton(button, false);
+    }
+  }
+}
+
+}  // namespace zef

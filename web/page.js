@@ -1,0 +1,353 @@
+// The page's side of the browser host (src/platform/browser_host.cpp): the canvas, the input
+// queue the host drains from its polls, the sleeps it hands back to the browser, sound through
+// Web Audio, drive C: in the browser's storage, downloads and full screen.
+'use strict';
+
+(function () {
+  const W = 640, H = 350;
+  // Event kinds as the host reads them.
+  const MOVE = 1, BUTTON = 2, KEY = 3, TEXT = 4, SCREENSHOT = 5, RECORD = 6, REDRAW = 7;
+  const NAMED_KEYS = new Set(['Enter', 'Backspace', 'Tab', 'Escape', 'ArrowUp', 'ArrowDown',
+    'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete']);
+  const DISK = '/zef/c', SAMPLE = '/sample';
+
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const image = context.createImageData(W, H);
+  const keys = document.getElementById('keys');
+  const statusLine = document.getElementById('status');
+  const shape = params.has('square') ? W / H : 4 / 3;
+
+  const events = [];
+  let wakeUp = null;
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => wake();
+
+  function wake() {
+    if (!wakeUp) return;
+    const resume = wakeUp;
+    wakeUp = null;
+    resume();
+  }
+
+  function queue(kind, a = 0, b = 0, text = '', at = performance.now()) {
+    const last = events[events.length - 1];
+    // Moves in a row: only where the pointer ends up matters.
+    if (kind === MOVE && last && last.kind === MOVE) events.pop();
+    events.push({ kind, a, b, text, at });
+    wake();
+  }
+
+  // --- Screen ---
+  function fit() {
+    const stage = document.getElementById('stage');
+    const room = stage.getBoundingClientRect();
+    let width = room.width, height = room.width / shape;
+    if (height > room.height) {
+      height = room.height;
+      width = height * shape;
+    }
+    canvas.style.width = Math.max(1, Math.floor(width)) + 'px';
+    canvas.style.height = Math.max(1, Math.floor(height)) + 'px';
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  fit();
+
+  function screenPoint(event) {
+    const r = canvas.getBoundingClientRect();
+    return [Math.floor((event.clientX - r.left) * W / r.width), Math.floor((event.clientY - r.top) * H / r.height)];
+  }
+
+  // --- Pointer and touch: a touch is the left button where it lands ---
+  function pointerEvent(event, down) {
+    const [x, y] = screenPoint(event);
+    queue(MOVE, x, y, '', event.timeStamp);
+    if (down === undefined) return;
+    const button = event.pointerType === 'mouse' ? { 0: 0, 2: 1 }[event.button] : 0;
+    if (button !== undefined) queue(BUTTON, button, down ? 1 : 0, '', event.timeStamp);
+  }
+  canvas.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    startAudio();
+    if (document.activeElement !== keys) canvas.focus();
+    canvas.setPointerCapture(event.pointerId);
+    pointerEvent(event, true);
+  });
+  canvas.addEventListener('pointermove', (event) => pointerEvent(event));
+  canvas.addEventListener('pointerup', (event) => pointerEvent(event, false));
+  canvas.addEventListener('pointercancel', (event) => pointerEvent(event, false));
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  canvas.addEventListener('touchstart', (event) => event.preventDefault(), { passive: false });
+
+  // --- Keys ---
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => {});
+  }
+  document.addEventListener('keydown', (event) => {
+    startAudio();
+    const key = event.key;
+    if (event.altKey && key === 'Enter') {
+      if (!event.repeat) toggleFullScreen();
+    } else if (event.ctrlKey && (key === 'F5' || key === 'F6')) {
+      if (!event.repeat) queue(key === 'F5' ? SCREENSHOT : RECORD);
+    } else if (NAMED_KEYS.has(key) || /^F([1-9]|1[0-2])$/.test(key)) {
+      queue(KEY, event.ctrlKey ? 1 : 0, 0, key, event.timeStamp);
+    } else if (event.ctrlKey && !event.altKey && /^[a-zA-Z]$/.test(key)) {
+      queue(KEY, 1, 0, key, event.timeStamp);
+    } else if (!event.ctrlKey && !event.altKey && !event.metaKey && [...key].length === 1) {
+      queue(TEXT, 0, 0, key, event.timeStamp);
+    } else {
+      return;
+    }
+    event.preventDefault();
+  });
+  // The device's own keyboard types into the field: what it types goes on to the machine.
+  keys.addEventListener('beforeinput', (event) => {
+    const type = event.inputType;
+    if (type === 'insertText' && event.data) queue(TEXT, 0, 0, event.data, event.timeStamp);
+    else if (type === 'insertLineBreak' || type === 'insertParagraph') queue(KEY, 0, 0, 'Enter', event.timeStamp);
+    else if (type === 'deleteContentBackward') queue(KEY, 0, 0, 'Backspace', event.timeStamp);
+    else return;
+    event.preventDefault();
+  });
+  keys.addEventListener('input', () => {
+    // What a keyboard composed past beforeinput.
+    if (keys.value) queue(TEXT, 0, 0, keys.value);
+    keys.value = '';
+  });
+
+  function button(id, action) {
+    const element = document.getElementById(id);
+    element.addEventListener('click', () => {
+      element.blur();
+      action();
+    });
+  }
+  button('keyboard', () => keys.focus());
+  button('fullscreen', () => { startAudio(); toggleFullScreen(); });
+  button('afresh', () => {
+    if (confirm('Start afresh from the sample disk? What you changed on drive C: is lost.')) {
+      location.search = '?afresh';
+    }
+  });
+
+  // --- Sound: started on the first gesture, as browsers require ---
+  const audio = { context: null, node: null, queued: 0 };
+  function startAudio() {
+    if (audio.context) {
+      if (audio.context.state === 'suspended') audio.context.resume();
+      return;
+    }
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || !window.AudioWorkletNode) return;
+    const sound = new Context({ sampleRate: 44100, latencyHint: 'interactive' });
+    audio.context = sound;
+    sound.audioWorklet.addModule('audio_worklet.js').then(() => {
+      const node = new AudioWorkletNode(sound, 'zef-sound', { outputChannelCount: [2] });
+      node.port.onmessage = (event) => { audio.queued = event.data; };
+      node.connect(sound.destination);
+      audio.node = node;
+      return sound.resume();
+    }).catch((error) => console.warn('zef: no sound:', error));
+  }
+
+  // --- Drive C: in IndexedDB ---
+  const storage = { dirty: false, syncing: false, syncs: 0 };
+  function syncfs(populate) {
+    return new Promise((resolve, reject) => FS.syncfs(populate, (error) => (error ? reject(error) : resolve())));
+  }
+  function exists(path) {
+    return FS.analyzePath(path).exists;
+  }
+  function removeTree(path) {
+    if (!exists(path)) return;
+    if (!FS.isDir(FS.stat(path).mode)) return FS.unlink(path);
+    for (const name of FS.readdir(path)) if (name !== '.' && name !== '..') removeTree(path + '/' + name);
+    FS.rmdir(path);
+  }
+  function copyTree(from, to) {
+    FS.mkdir(to);
+    for (const name of FS.readdir(from)) {
+      if (name === '.' || name === '..') continue;
+      const source = from + '/' + name, target = to + '/' + name;
+      if (FS.isDir(FS.stat(source).mode)) copyTree(source, target);
+      else FS.writeFile(target, FS.readFile(source));
+    }
+  }
+  function keepDisk() {
+    if (storage.syncing || !storage.dirty) return;
+    storage.dirty = false;
+    storage.syncing = true;
+    syncfs(false).catch((error) => {
+      console.warn('zef: drive C: not kept:', error);
+      storage.dirty = true;
+    }).finally(() => {
+      storage.syncing = false;
+      ++storage.syncs;
+    });
+  }
+  // Every change of the file system comes through these; the path, where one is at hand, tells
+  // whether it was the disk's.
+  function watchDisk() {
+    const ofDisk = (path) => typeof path !== 'string' || path.startsWith('/zef/');
+    const watch = (name, pathOf) => {
+      const original = FS[name];
+      FS[name] = function (...args) {
+        if (ofDisk(pathOf(args[0]))) storage.dirty = true;
+        return original.apply(this, args);
+      };
+    };
+    watch('write', (stream) => stream && stream.path);
+    for (const name of ['rename', 'unlink', 'rmdir', 'mkdir', 'mknod', 'truncate', 'utime']) watch(name, (path) => path);
+    watch('ftruncate', () => undefined);
+  }
+
+  // --- Downloads ---
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+  function nextCapture(extension) {
+    const key = 'zef-captures-' + extension;
+    const n = (parseInt(localStorage.getItem(key) || '0', 10) || 0) + 1;
+    localStorage.setItem(key, String(n));
+    return n;
+  }
+
+  // --- What the host calls ---
+  const zef = {
+    indices: new Uint8Array(W * H),  // the colour indices shown, for tests
+    palette: new Uint8Array(18 * 4),
+    frames: 0,
+    firstFrameAt: null,
+    inputAt: null,
+    busyAt: 0,
+    latencies: [],
+    storage,
+    audio,
+
+    nextEvent(fields, text, size) {
+      const event = events.shift();
+      if (!event) return 0;
+      HEAP32[fields >> 2] = event.a;
+      HEAP32[(fields >> 2) + 1] = event.b;
+      stringToUTF8(event.text, text, size);
+      if (zef.inputAt === null && (event.kind === MOVE || event.kind === BUTTON || event.kind === KEY || event.kind === TEXT)) {
+        zef.inputAt = event.at;
+      }
+      return event.kind;
+    },
+    wait(millis) {
+      // Short waits are a busy shell's (sound, a pause of its own); long ones an idle shell's.
+      if (millis < 10) zef.busyAt = performance.now();
+      return new Promise((resolve) => {
+        let timer = null;
+        wakeUp = () => {
+          clearTimeout(timer);
+          resolve();
+        };
+        if (events.length > 0) return wake();
+        if (millis <= 0) channel.port2.postMessage(0);
+        else timer = setTimeout(wake, millis);
+      });
+    },
+    present(rgba, indices, palette) {
+      image.data.set(HEAPU8.subarray(rgba, rgba + W * H * 4));
+      context.putImageData(image, 0, 0);
+      zef.indices.set(HEAPU8.subarray(indices, indices + W * H));
+      zef.palette.set(HEAPU8.subarray(palette, palette + 18 * 4));
+      ++zef.frames;
+      if (zef.firstFrameAt === null) {
+        zef.firstFrameAt = performance.now();
+        statusLine.textContent = '';
+      }
+      if (zef.inputAt !== null) {
+        const at = zef.inputAt;
+        zef.inputAt = null;
+        requestAnimationFrame(() => zef.latencies.push(performance.now() - at));
+      }
+    },
+    audioRunning() {
+      return audio.node && audio.context.state === 'running' ? 1 : 0;
+    },
+    audioPush(stereo, frames) {
+      const samples = HEAP16.subarray(stereo >> 1, (stereo >> 1) + frames * 2);
+      const block = new Float32Array(frames * 2);
+      for (let i = 0; i < block.length; ++i) block[i] = samples[i] / 32768;
+      audio.node.port.postMessage(block, [block.buffer]);
+    },
+    // Seconds from a block's handing over to its sound leaving the device.
+    soundLatency() {
+      if (!audio.context) return null;
+      return audio.queued / 44100 + (audio.context.baseLatency || 0) + (audio.context.outputLatency || 0);
+    },
+    idle() {
+      keepDisk();
+    },
+    savePng(rgba) {
+      const picture = document.createElement('canvas');
+      picture.width = W;
+      picture.height = H;
+      const shot = new ImageData(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + W * H * 4).buffer), W, H);
+      picture.getContext('2d').putImageData(shot, 0, 0);
+      const name = 'zef' + String(nextCapture('png')).padStart(4, '0') + '.png';
+      picture.toBlob((blob) => download(blob, name), 'image/png');
+    },
+    nextCapture,
+    downloadFile(path, name) {
+      const data = FS.readFile(path);
+      FS.unlink(path);
+      download(new Blob([data], { type: 'audio/wav' }), name);
+    },
+    waitForRestart() {
+      const ended = document.getElementById('ended');
+      ended.hidden = false;
+      return new Promise((resolve) => {
+        document.getElementById('again').onclick = () => {
+          ended.hidden = true;
+          canvas.focus();
+          resolve();
+        };
+      });
+    },
+    async prepareDisk() {
+      FS.mkdir('/zef');
+      FS.mount(IDBFS, {}, '/zef');
+      try {
+        await syncfs(true);
+      } catch (error) {
+        console.warn('zef: the browser keeps no disk here:', error);
+      }
+      if (params.has('afresh')) {
+        removeTree(DISK);
+        history.replaceState(null, '', location.pathname);
+      }
+      if (!exists(DISK)) {
+        // Copied aside and then moved into place, so a copy cut short never passes for the disk.
+        removeTree(DISK + '.part');
+        copyTree(SAMPLE, DISK + '.part');
+        FS.rename(DISK + '.part', DISK);
+        await syncfs(false).catch((error) => console.warn('zef: drive C: not kept:', error));
+      }
+      watchDisk();
+    },
+  };
+
+  window.zef = zef;
+  window.Module = {
+    zef,
+    canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    setStatus: (text) => { if (zef.firstFrameAt === null) statusLine.textContent = text || 'Starting...'; },
+  };
+  canvas.focus();
+})();
