@@ -108,6 +108,15 @@ std::string ReadWholeFile(std::string_view name) {
   return bytes;
 }
 
+bool IsReadOnly(std::string_view name) {
+  try {
+    const std::vector<DirEntry> found = M().dos.Match(name);
+    return found.size() == 1 && found[0].read_only;
+  } catch (const DosError&) {
+    return false;
+  }
+}
+
 bool IsDriveChange(std::string_view word) {
   return word.size() == 2 && word[1] == ':' &&
          ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
@@ -139,7 +148,7 @@ std::optional<std::string> RunStage(std::string_view stage, std::optional<std::s
       out = CommandOutput::ToFile(M().dos.OpenFile(
           redirection.output, redirection.append ? FileMode::Append : FileMode::Output));
     } catch (const DosError&) {
-      CommandMessage("File creation error");
+      CommandMessage(IsReadOnly(redirection.output) ? "Access denied" : "File creation error");
       return nothing;
     }
   }
