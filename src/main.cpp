@@ -73,7 +73,8 @@ constexpr const char* kUsage =
     "the sound (both into the folder capture).\n"
     "\n"
     "Exit status: 0 the shell ended normally or the script ran out; 1 no mouse; 2 a bad option\n"
-    "or script line; 3 the shell ended on its fatal-error screen; 70 an internal failure.\n";
+    "or script line, or a drive another shell uses; 3 the shell ended on its fatal-error screen;\n"
+    "70 an internal failure.\n";
 
 struct BadUse : std::runtime_error {
   using std::runtime_error::runtime_error;
