@@ -1,5 +1,9 @@
 #include "fuzz_machine.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -48,6 +52,38 @@ struct Scratch {
     for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
   }
 
+  // What a hostile disk holds besides the files: links that lead out of the drive, nowhere, or
+  // round in a circle, one that stays inside, FIFOs, a socket, a device node, and names DOS
+  // could not hold. None may be followed out, opened, or listed.
+  void Furnish() const {
+    for (const fs::path& folder : {drive_c / "zef" / "desktop", drive_c / "zef" / "sounds"}) fs::create_directories(folder);
+    const fs::path zef = drive_c / "zef";
+    std::error_code ignored;
+    fs::create_symlink(outer / "gone.txt", zef / "dangle.txt", ignored);
+    fs::create_symlink("../../../../outer/gone.zdi", zef / "desktop" / "out.zdi", ignored);
+    fs::create_directory_symlink(outer, zef / "away", ignored);
+    fs::create_symlink("zef2.ini", zef / "inside.ini", ignored);
+    fs::create_symlink("loop.txt", zef / "loop.txt", ignored);
+    for (const fs::path& fifo : {drive_c / "pipe.txt", zef / "pipe.txt", zef / "desktop" / "fifo.zdi",
+                                 zef / "sounds" / "fifo.wav"}) {
+      ::mkfifo(fifo.c_str(), 0644);
+    }
+    ::mknod((zef / "null.bmg").c_str(), S_IFCHR | 0644, makedev(1, 3));  // only as root
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = (zef / "sock.txt").string();
+    if (sock >= 0 && socket_path.size() < sizeof address.sun_path) {
+      socket_path.copy(address.sun_path, socket_path.size());
+      (void)::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    if (sock >= 0) ::close(sock);
+    for (const char* odd : {"a,b.zdi", "semi;c.zdi", "cr\r.zdi", "q\"uote.zdi", "plus+.zdi", "[br].zdi",
+                            "eq=.zdi", "nul.zdi", "con", "dot.", ".hidden.zdi"}) {
+      std::ofstream(zef / "desktop" / odd) << "[NAME]\r\nodd\r\n[END]\r\n";
+    }
+  }
+
   static void ExpectOnly(const fs::path& folder, const std::set<std::string>& names) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       if (!names.count(entry.path().filename().string()))
@@ -78,6 +114,7 @@ FuzzMachine::FuzzMachine(uint64_t input_read_budget) : budget_(input_read_budget
   Scratch& scratch = Scratch::Get();
   Scratch::Empty(scratch.drive_c);
   Scratch::Empty(scratch.drive_d);
+  scratch.Furnish();
   static HeadlessHost the_host;
   static Machine the_machine(the_host);
   static const bool mapped = [&] {

@@ -1,5 +1,6 @@
 // A WAV file of any bytes: its header read field by field, and the whole sound path on a
 // headless machine (the driver, the card, the DMA and interrupt controllers) when it plays.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -34,7 +35,10 @@ void CheckAccepted(std::string_view file, const WavHeader& h) {
   Require(h.data_offset >= 44, "the samples start inside the header");
   const auto at = static_cast<size_t>(h.data_offset);
   Require(Id(file, at - 8) == "DATA", "the data length was not read after the data id");
-  Require(static_cast<uint32_t>(h.data_length) == Le(file, at - 4, 4), "the data length is not the file's");
+  // The length the file declares, cut to the bytes it holds after the offset.
+  const int64_t declared = static_cast<int32_t>(Le(file, at - 4, 4));
+  const int64_t held = file.size() > at ? static_cast<int64_t>(file.size() - at) : 0;
+  Require(h.data_length == std::min(declared, held), "the data length is not what the file holds");
   Require(h.channels == static_cast<int16_t>(Le(file, 22, 2)), "the channels are not the file's");
   Require(static_cast<uint32_t>(h.sample_rate) == Le(file, 24, 4), "the sample rate is not the file's");
 }

@@ -200,6 +200,18 @@
         return original.apply(this, args);
       };
     };
+    // This file system keeps a file that a rename replaces in its table of names, so that no
+    // file of that name can be made again once the new one is gone: the old one goes first.
+    const rename = FS.rename;
+    FS.rename = function (from, to) {
+      try {
+        const replaced = FS.lookupPath(to).node;
+        if (!FS.isDir(replaced.mode) && replaced !== FS.lookupPath(from).node) FS.unlink(to);
+      } catch (error) {
+        // nothing stands at `to`, or `from` is missing and the rename reports it
+      }
+      return rename.call(this, from, to);
+    };
     watch('write', (stream) => stream && stream.path);
     for (const name of ['rename', 'unlink', 'rmdir', 'mkdir', 'mknod', 'truncate', 'utime']) watch(name, (path) => path);
     watch('ftruncate', () => undefined);

@@ -2,6 +2,7 @@
 // fatal-error screen.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "base/shell_state.h"
 #include "platform/ascii_case.h"
 #include "platform/config_file.h"
+#include "platform/dos/drive_lock.h"
 #include "platform/errors.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
@@ -71,9 +73,15 @@ constexpr const char* kUsage =
     "the sound (both into the folder capture).\n"
     "\n"
     "Exit status: 0 the shell ended normally or the script ran out; 1 no mouse; 2 a bad option\n"
-    "or script line; 3 the shell ended on its fatal-error screen; 70 an internal failure.\n";
+    "or script line, or a drive another shell uses; 3 the shell ended on its fatal-error screen;\n"
+    "70 an internal failure.\n";
 
 struct BadUse : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A drive another shell holds: said plainly, with no hint at the options.
+struct DriveBusy : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
@@ -357,6 +365,26 @@ int RunHeadless(const Run& run, std::vector<ScriptStep> steps) {
   });
 }
 
+// Each drive's folder for this process alone, once however many letters it has.
+std::vector<std::unique_ptr<DriveLock>> LockDrives(const std::vector<std::pair<char, fs::path>>& drives) {
+  std::vector<std::unique_ptr<DriveLock>> locks;
+  std::vector<fs::path> locked;
+  for (const auto& [letter, folder] : drives) {
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(folder, ec);
+    if (std::find(locked.begin(), locked.end(), canonical) != locked.end()) continue;
+    try {
+      locks.push_back(std::make_unique<DriveLock>(canonical));
+    } catch (const DriveInUse& busy) {
+      const std::string holder = busy.pid > 0 ? "process " + std::to_string(busy.pid) : "another process";
+      throw DriveBusy("drive " + std::string(1, letter) + ": (" + canonical.string() + ") is in use by " +
+                   holder + "; end that shell first");
+    }
+    locked.push_back(canonical);
+  }
+  return locks;
+}
+
 int Main(int argc, char** argv) {
   // Help and version answer whatever the configuration file holds.
   const std::vector<std::string> command_line(argv + 1, argv + argc);
@@ -381,6 +409,7 @@ int Main(int argc, char** argv) {
   }
   Run run{o, o.drives.empty() ? std::vector<std::pair<char, fs::path>>{{'C', DefaultDisk()}} : o.drives, 0, {}};
   if (o.screenshot) run.screenshots.push_back(*o.screenshot);
+  const std::vector<std::unique_ptr<DriveLock>> locks = LockDrives(run.drives);
 
   if (o.headless) {
     run.clock_start = o.time.value_or(kDefaultHeadlessTime);
@@ -418,6 +447,9 @@ int main(int argc, char** argv) {
     return zef::Main(argc, argv);
   } catch (const zef::BadUse& e) {
     std::fprintf(stderr, "zef: %s\nTry 'zef --help'.\n", e.what());
+    return zef::kBadUse;
+  } catch (const zef::DriveBusy& e) {
+    std::fprintf(stderr, "zef: %s\n", e.what());
     return zef::kBadUse;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zef: %s\n", e.what());

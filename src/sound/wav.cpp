@@ -77,6 +77,9 @@ WavHeader ReadWavHeader(std::string_view name) {
   }
   header.data_length = file.ReadInt32();
   bytes_read += 4;
+  // A file that claims more samples than it holds plays what it holds.
+  const int64_t held = std::max<int64_t>(0, int64_t{file.Length()} - bytes_read);
+  if (header.data_length > held) header.data_length = static_cast<int32_t>(held);
   M().dos.Close(channel);
 
   // A header too long for a 16-bit offset is no file this player takes.

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/shell_state.h"
+#include "platform/dos/host_open.h"
 #include "platform/errors.h"
 #include "support/test_shell.h"
 
@@ -226,6 +228,42 @@ TEST_F(SettingsTest, WriteSettingLeavesAFileWithoutEndMarkUnchanged) {
   EXPECT_EQ(ErrorOf([] { WriteSetting("Blanktime=", " 60"); }), err::kFileNotFound);
   EXPECT_FALSE(tm.Exists("zef2.tmp"));
   EXPECT_FALSE(tm.Exists("zef2.ini"));
+}
+
+TEST_F(SettingsTest, WriteSettingNeverReplacesAReadOnlyFileNorWritesThroughALinkOut) {
+  namespace fs = std::filesystem;
+  const std::string ini = "saver=x\r\n[end]\r\n";
+  Ini(ini);
+  fs::permissions(tm.disk / "zef2.ini", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(ErrorOf([] { WriteSetting("Blanktime=", " 60"); }), err::kPathFileAccessError);
+  EXPECT_EQ(tm.ReadFile("zef2.ini"), ini);
+  EXPECT_FALSE(tm.Exists("zef2.tmp"));
+  ExpectChannelsFree();
+
+  // zef2.tmp a link to a file outside the drive that is not there yet.
+  fs::permissions(tm.disk / "zef2.ini", fs::perms::owner_write, fs::perm_options::add);
+  const fs::path outside = tm.disk.string() + "-outside.ini";
+  fs::create_symlink(outside, tm.disk / "zef2.tmp");
+  EXPECT_EQ(ErrorOf([] { WriteSetting("Blanktime=", " 60"); }), err::kPathFileAccessError);
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_EQ(tm.ReadFile("zef2.ini"), ini);
+  ExpectChannelsFree();
+}
+
+TEST_F(SettingsTest, TheNewFileReachesTheDiskBeforeItTakesTheOldOnesPlaceAndItsFolderAfter) {
+  Ini("saver=x\r\n[end]\r\n");
+  std::vector<std::string> synced;
+  SetSyncObserver([&](const std::filesystem::path& what) {
+    const std::string now = tm.ReadFile("zef2.ini");
+    synced.push_back(what.filename().string() + (now.find("Blanktime") != std::string::npos ? " after" : " before"));
+  });
+  WriteSetting("Blanktime=", " 60");
+  SetSyncObserver(nullptr);
+  const std::string folder = tm.disk.filename().string();
+  // The new settings, flushed while zef2.ini is still the old; the folder once zef2.tmp has
+  // been made and once it has become zef2.ini.
+  EXPECT_EQ(synced, (std::vector<std::string>{"zef2.tmp before", folder + " before", folder + " after"}));
 }
 
 }  // namespace

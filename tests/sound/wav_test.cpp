@@ -59,6 +59,8 @@ TEST_F(WavTest, HeaderIsReadFieldByField) {
   WavSpec listed{.chunk_before_data = std::string("LIST\4\0\0\0abcd", 12), .samples = samples};
   WavSpec not_wave{.wave = "AVI ", .samples = samples};
   WavSpec huge_fmt{.fmt_length = 65536 + 18, .samples = samples};  // the skip counts in 16 bits
+  WavSpec claims_more{.data_length = 25, .samples = samples};
+  WavSpec claims_2gb{.data_length = 0x7FFFFFFF};
   const struct {
     const char* what;
     std::string bytes;
@@ -76,7 +78,11 @@ TEST_F(WavTest, HeaderIsReadFieldByField) {
       {"not WAVE", BuildWav(not_wave), 0, 44, 10},
       {"truncated", BuildWav(canonical).substr(0, 30), 0, 44, 0},
       {"empty", "", 0, 44, 0},
-      {"fmt length past 16 bits", BuildWav(huge_fmt), 0, 46, 0x5A5A5A5A},
+      // The length read from the extra bytes is cut to what follows the offset.
+      {"fmt length past 16 bits", BuildWav(huge_fmt), 0, 46, static_cast<int32_t>(BuildWav(huge_fmt).size() - 46)},
+      // A length the file does not hold is cut to the bytes it holds.
+      {"claims more than it holds", BuildWav(claims_more), -1, 44, 10},
+      {"claims 2 GB and holds none", BuildWav(claims_2gb), -1, 44, 0},
   };
   for (const auto& c : cases) {
     tm.WriteFile("s.wav", c.bytes);
@@ -263,7 +269,8 @@ TEST_F(WavTest, BlockTheCardNeverFetchesIsGivenUpASecondAfterItsLength) {
 }
 
 TEST_F(WavTest, CapturedSoundFollowsTheSamplesAtTheDspRate) {
-  // 7000 bytes high, 1000 low, and 500 more that the file lacks and that play as 0: two blocks.
+  // 7000 bytes high, 1000 low, in two blocks; the 500 more that the header claims and the file
+  // lacks are not played.
   AudioCapture audio(tm);
   Write("s.wav", WavSpec{.data_length = 8500, .samples = Samples(7000, '\xC8') + Samples(1000, '\x3C')});
   const double start = Seconds();
@@ -286,20 +293,17 @@ TEST_F(WavTest, CapturedSoundFollowsTheSamplesAtTheDspRate) {
   std::vector<Run> levels;
   for (const Run& r : runs)
     if (r.frames > 8) levels.push_back(r);
-  ASSERT_EQ(levels.size(), 5u);
+  ASSERT_EQ(levels.size(), 4u);
   EXPECT_EQ(levels[0].level, 0);
   EXPECT_EQ(levels[1].level, 72 * 256);
   EXPECT_EQ(levels[2].level, -68 * 256);
-  EXPECT_EQ(levels[3].level, -128 * 256);
-  EXPECT_EQ(levels[4].level, 0);
+  EXPECT_EQ(levels[3].level, 0);
   EXPECT_NEAR(static_cast<double>(levels[1].frames), 7000 * frames_per_byte, 2 * frames_per_byte);
   // The gap between the blocks holds the level the first one ended on.
   EXPECT_GT(static_cast<double>(levels[2].frames), 1000 * frames_per_byte);
-  EXPECT_LT(static_cast<double>(levels[2].frames), 1000 * frames_per_byte + 0.01 * kAudioRate);
-  EXPECT_NEAR(static_cast<double>(levels[3].frames), 500 * frames_per_byte, 2 * frames_per_byte + 0.005 * kAudioRate);
   // PlayWav lasts the sound, the reset pulse and a few polls.
-  EXPECT_GT(played, 0.1 + 8500 * 91e-6);
-  EXPECT_LT(played, 0.12 + 8500 * 91e-6 + 0.02);
+  EXPECT_GT(played, 0.1 + 8000 * 91e-6);
+  EXPECT_LT(played, 0.12 + 8000 * 91e-6 + 0.02);
   EXPECT_EQ(tm.machine.devices->pic.in_service(), 0);
 }
 

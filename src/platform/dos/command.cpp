@@ -79,6 +79,13 @@ std::string TakeRedirections(std::string_view stage, Redirection& r) {
   return rest;
 }
 
+// "PRN" of "c:\\zef\\prn.txt" when the name is a device, else "".
+std::string DeviceBase(std::string_view name) {
+  if (!IsDeviceName(name)) return {};
+  const std::string upper = ToUpperAscii(name.substr(name.find_last_of("\\/:") + 1));
+  return upper.substr(0, upper.find('.'));
+}
+
 std::string_view ErrorText(int code) {
   switch (code) {
     case err::kFileNotFound: return "File not found";
@@ -101,6 +108,15 @@ std::string ReadWholeFile(std::string_view name) {
   return bytes;
 }
 
+bool IsReadOnly(std::string_view name) {
+  try {
+    const std::vector<DirEntry> found = M().dos.Match(name);
+    return found.size() == 1 && found[0].read_only;
+  } catch (const DosError&) {
+    return false;
+  }
+}
+
 bool IsDriveChange(std::string_view word) {
   return word.size() == 2 && word[1] == ':' &&
          ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
@@ -119,24 +135,27 @@ std::optional<std::string> RunStage(std::string_view stage, std::optional<std::s
     CommandMessage("Syntax error");
     return nothing;
   }
-  const std::string device = ToUpperAscii(redirection.output);
   CommandOutput out = pipe_out ? CommandOutput::Memory() : CommandOutput::Screen();
-  if (device == "NUL") {
+  const std::string device = DeviceBase(redirection.output);
+  if (device == "NUL" || device == "CLOCK$") {
     out = CommandOutput::Discard();
   } else if (device == "CON") {
     out = CommandOutput::Screen();
+  } else if (ReportMissingDevice(redirection.output, true)) {
+    return nothing;
   } else if (!redirection.output.empty()) {
     try {
       out = CommandOutput::ToFile(M().dos.OpenFile(
           redirection.output, redirection.append ? FileMode::Append : FileMode::Output));
     } catch (const DosError&) {
-      CommandMessage("File creation error");
+      CommandMessage(IsReadOnly(redirection.output) ? "Access denied" : "File creation error");
       return nothing;
     }
   }
   std::optional<std::string> input = std::move(piped);
   if (!redirection.input.empty()) {
-    if (!M().dos.Exists(redirection.input)) {
+    if (ReportMissingDevice(redirection.input, false)) return nothing;
+    if (!IsDeviceName(redirection.input) && !M().dos.Exists(redirection.input)) {
       CommandMessage("File not found");
       return nothing;
     }
@@ -185,6 +204,11 @@ std::optional<std::string> RunStage(std::string_view stage, std::optional<std::s
     out.Close();
   } catch (const DosError& e) {
     CommandMessage(ErrorText(e.code));
+    // What the command wrote before it failed is kept, unless the writing itself failed.
+    try {
+      out.Close();
+    } catch (const DosError&) {
+    }
   }
   if (!pipe_out) return std::nullopt;
   return out.TakeMemory();
@@ -224,8 +248,21 @@ void CommandOutput::Text(std::string_view text) {
 }
 
 void CommandOutput::Close() {
-  if (file_) file_->Flush();
-  file_.reset();
+  const std::unique_ptr<DosFile> file = std::move(file_);
+  if (file) file->Commit(false);
+}
+
+bool ReportMissingDevice(std::string_view name, bool writing) {
+  const std::string device = DeviceBase(name);
+  if (device.empty() || device == "NUL" || device == "CON" || device == "CLOCK$") return false;
+  for (;;) {
+    ConsoleFreshLine();
+    CommandMessage(std::string(writing ? "Write fault error writing device " : "Read fault error reading device ") + device);
+    ConsoleWrite("Abort, Retry, Ignore, Fail?");
+    const std::string key = ReadKey();
+    CommandMessage(key.size() == 1 && key[0] >= ' ' ? key : std::string());
+    if (key != "r" && key != "R") return true;
+  }
 }
 
 void CommandMessage(std::string_view text) {

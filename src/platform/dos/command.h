@@ -49,6 +49,11 @@ inline constexpr std::string_view kDosVersion = "DOS Version 5.00";
 // DOS's own messages ("File not found", ...) go to the screen even when output is redirected.
 void CommandMessage(std::string_view text);
 
+// A device this machine lacks (PRN, AUX, COM1-4, LPT1-3) named as a file: says what DOS says
+// on such a machine, asks "Abort, Retry, Ignore, Fail?" until the answer is no retry, and
+// answers true. False for any other name.
+bool ReportMissingDevice(std::string_view name, bool writing);
+
 // Splits the arguments into switches ("/B", upper case, without the slash) and the other words.
 struct Arguments {
   std::vector<std::string> switches;

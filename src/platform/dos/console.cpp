@@ -15,7 +15,9 @@ constexpr double kBellHz = 880;
 constexpr double kBellTicks = 4;
 constexpr int kTabWidth = 8;
 constexpr char kCtrlC = 3;
+constexpr char kCtrlZ = 26;
 constexpr uint8_t kF3 = key::kF1 + 2;
+constexpr uint8_t kF6 = key::kF1 + 5;
 
 // The column the next character lands in: a row that filled its last column has moved on.
 int NextColumn(const ScreenDevice& s) {
@@ -144,6 +146,34 @@ std::optional<std::string> ReadConsoleLine(const std::string& recall) {
     switch (editor.Key(ReadKey())) {
       case LineEditor::Result::Done: return editor.text();
       case LineEditor::Result::Cancelled: return std::nullopt;
+      case LineEditor::Result::Editing: break;
+    }
+  }
+}
+
+}  // namespace zef
+
+namespace zef {
+
+ConsoleLine ReadConsoleDeviceLine() {
+  LineEditor editor;
+  ConsoleLine line;
+  for (;;) {
+    const std::string key = ReadKey();
+    const bool end_mark = key == std::string(1, kCtrlZ) ||
+                          (key.size() == 2 && key[0] == '\0' && static_cast<uint8_t>(key[1]) == kF6);
+    if (end_mark && !line.ended) {
+      M().screen.Print("^Z", false);
+      line.text = editor.text();
+      line.ended = true;
+      continue;
+    }
+    if (line.ended && key.size() == 1 && key[0] != kCtrlC && key[0] != key::kEnter) continue;
+    switch (editor.Key(key)) {
+      case LineEditor::Result::Done:
+        if (!line.ended) line.text = editor.text() + "\r\n";
+        return line;
+      case LineEditor::Result::Cancelled: return ConsoleLine{{}, true, true};
       case LineEditor::Result::Editing: break;
     }
   }

@@ -48,6 +48,15 @@ class LineEditor {
   int row_ = 0, column_ = 0;  // where the echo of the line ends
 };
 
+// One line typed at the console device CON: up to Enter, with CR LF after it; or up to a Ctrl+Z
+// (F6 types one, shown as "^Z"), which ends the input, and Enter after it.
+struct ConsoleLine {
+  std::string text;
+  bool ended = false;      // a Ctrl+Z was typed
+  bool cancelled = false;  // Ctrl+C dropped the line and the input
+};
+ConsoleLine ReadConsoleDeviceLine();
+
 // Reads a line from the keyboard with LineEditor; empty when Ctrl+C dropped it.
 std::optional<std::string> ReadConsoleLine(const std::string& recall = {});
 

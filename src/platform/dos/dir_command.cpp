@@ -1,7 +1,5 @@
 // The dir command: the usual listing with its volume header and totals, the wide form, the bare
 // form the shell's own lister reads back, pausing after each screenful, and the attribute filter.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -63,11 +61,7 @@ bool ParseAttributes(std::string_view letters, AttributeFilter& f) {
   return true;
 }
 
-Attributes AttributesOf(const DirEntry& e) {
-  struct stat info {};
-  const bool writable = ::stat(e.host_path.c_str(), &info) != 0 || (info.st_mode & S_IWUSR) != 0;
-  return Attributes{e.directory, !writable};
-}
+Attributes AttributesOf(const DirEntry& e) { return Attributes{e.directory, e.read_only}; }
 
 // 1234567 as "1,234,567".
 std::string Grouped(uintmax_t n) {

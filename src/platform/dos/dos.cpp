@@ -1,11 +1,17 @@
 #include "platform/dos/dos.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <random>
 #include <system_error>
 
 #include "platform/dos/command.h"
 #include "platform/dos/drive_path.h"
 #include "platform/dos/host_error.h"
+#include "platform/dos/host_open.h"
 
 namespace zef {
 
@@ -24,10 +30,11 @@ bool IsPatternCharacter(unsigned char c) {
                         std::string_view::npos;
 }
 
-DirEntry EntryOf(const fs::path& host, std::string name, bool directory) {
+DirEntry EntryOf(const fs::path& host, std::string name, bool directory, bool read_only) {
   DirEntry entry;
   entry.name = std::move(name);
   entry.directory = directory;
+  entry.read_only = read_only;
   entry.host_path = host;
   std::error_code ignored;
   if (!directory) {
@@ -36,6 +43,34 @@ DirEntry EntryOf(const fs::path& host, std::string name, bool directory) {
   }
   entry.modified = fs::last_write_time(host, ignored);
   return entry;
+}
+
+// An open that failed: a link in the way is an access error like any link out of the drive.
+[[noreturn]] void ThrowOpenError(int host_errno, bool existed) {
+  if (host_errno == ELOOP || host_errno == EEXIST || host_errno == EXDEV) {
+    throw DosError(err::kPathFileAccessError);
+  }
+  if (host_errno == ENOENT) throw DosError(existed ? err::kFileNotFound : err::kPathNotFound);
+  ThrowHostError(host_errno);
+}
+
+// The descriptor as a FILE, when it is a plain file: what took the place of one meanwhile is
+// not there.
+std::FILE* AdoptRegularFile(int fd, const char* how) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw DosError(err::kFileNotFound);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, how);
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    ThrowHostError(error);
+  }
+  std::setvbuf(file, nullptr, _IONBF, 0);  // DosFile does the buffering
+  return file;
 }
 
 }  // namespace
@@ -62,7 +97,7 @@ void Dos::ChDir(std::string_view path) {
 
 void Dos::MkDir(std::string_view path) {
   const Resolved r = Resolve(path);
-  if (r.exists) throw DosError(err::kPathFileAccessError);
+  if (r.exists || r.occupied || IsDeviceName(r.dos)) throw DosError(err::kPathFileAccessError);
   std::error_code error;
   fs::create_directory(r.host, error);
   if (error) ThrowHostError(error);
@@ -94,7 +129,7 @@ std::vector<DirEntry> Dos::Match(std::string_view pattern) const {
   if (!name.empty() && !HasWildcards(name)) {
     const Resolved r = Resolve(pattern);
     if (!r.exists || r.root) return {};
-    return {EntryOf(r.host, r.host.filename().string(), r.directory)};
+    return {EntryOf(r.host, r.host.filename().string(), r.directory, r.read_only)};
   }
 
   const Resolved folder = Resolve(std::string(pattern.substr(0, name_start)) + ".");
@@ -106,10 +141,11 @@ std::vector<DirEntry> Dos::Match(std::string_view pattern) const {
   }
   const std::string_view wanted = name.empty() ? std::string_view("*.*") : name;
   std::vector<DirEntry> found;
-  for (std::string& host_name : HostNames(folder.host)) {
-    if (host_name.front() == '.' || !WildcardMatch(wanted, host_name)) continue;
-    const HostEntry e = Inspect(folder.host, std::move(host_name), DriveOf(folder.drive).folder);
-    if (!e.leaves_drive && e.exists) found.push_back(EntryOf(folder.host / e.name, e.name, e.directory));
+  for (std::string& host_name : HostNames(folder.target)) {
+    if (!IsDosName(host_name) || !WildcardMatch(wanted, host_name)) continue;
+    const HostEntry e = Inspect(folder.target, std::move(host_name), DriveOf(folder.drive).folder);
+    if (e.leaves_drive || !e.exists || !(e.directory || e.regular)) continue;
+    found.push_back(EntryOf(folder.target / e.name, e.name, e.directory, e.read_only));
   }
   std::stable_sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) {
     return ToUpperAscii(a.name) < ToUpperAscii(b.name);
@@ -126,32 +162,106 @@ int Dos::FreeFile() const {
 
 std::unique_ptr<DosFile> Dos::OpenFile(std::string_view name, FileMode mode) const {
   const Resolved r = Resolve(name);
+  if (!r.root && IsDeviceName(r.dos)) return OpenDevice(r.dos, mode);
   if (r.exists && r.directory) throw DosError(err::kPathFileAccessError);
   if (mode == FileMode::Input && !r.exists) throw DosError(err::kFileNotFound);
-  const char* how = "rb";
-  switch (mode) {
-    case FileMode::Input: how = "rb"; break;
-    case FileMode::Output: how = "wb"; break;
-    case FileMode::Append: how = "ab"; break;
-    case FileMode::Binary: how = r.exists ? "r+b" : "w+b"; break;
+  if (r.occupied) throw DosError(err::kPathFileAccessError);
+  if (mode == FileMode::Output || mode == FileMode::Append) {
+    if (r.exists && r.read_only) throw DosError(err::kPathFileAccessError);
+    return OpenAside(r, mode);
   }
-  bool writable = mode != FileMode::Input;
-  std::FILE* file = std::fopen(r.host.c_str(), how);
-  if (!file && mode == FileMode::Binary && r.exists && (errno == EACCES || errno == EROFS)) {
-    file = std::fopen(r.host.c_str(), "rb");  // a read-only file still reads in binary
-    writable = false;
+  // Input, or Binary, which writes in place; a read-only file still reads in binary.
+  const fs::path& root = DriveOf(r.drive).folder;
+  const bool writable = mode == FileMode::Binary && !(r.exists && r.read_only);
+  const int flags = !writable ? O_RDONLY : r.exists ? O_RDWR : O_RDWR | O_CREAT | O_EXCL;
+  const int fd = OpenBeneath(root, r.target, flags | O_NONBLOCK);
+  if (fd < 0) ThrowOpenError(errno, r.exists);
+  std::FILE* file = AdoptRegularFile(fd, writable ? "r+b" : "rb");
+  return std::make_unique<DosFile>(file, mode, r.host, 0, writable);
+}
+
+std::unique_ptr<DosFile> Dos::OpenDevice(std::string_view path, FileMode mode) const {
+  const std::string upper = ToUpperAscii(path.substr(path.find_last_of('\\') + 1));
+  const std::string base = upper.substr(0, upper.find('.'));
+  if (base == "NUL" || base == "CLOCK$") return std::make_unique<DosFile>(FileDevice::Nul, mode, base);
+  if (base == "CON") return std::make_unique<DosFile>(FileDevice::Console, mode, base);
+  throw DosError(err::kDeviceUnavailable);
+}
+
+std::unique_ptr<DosFile> Dos::OpenAside(const Resolved& r, FileMode mode) const {
+  const fs::path& root = DriveOf(r.drive).folder;
+  const int folder = OpenBeneath(root, r.target.parent_path(), O_RDONLY | O_DIRECTORY);
+  if (folder < 0) ThrowOpenError(errno, true);
+  const std::string final_name = r.target.filename().string();
+  int old = -1;
+  struct stat info {};
+  if (r.exists) {
+    old = ::openat(folder, final_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (old < 0 || ::fstat(old, &info) != 0 || !S_ISREG(info.st_mode)) {
+      const int error = old < 0 ? errno : EACCES;
+      if (old >= 0) ::close(old);
+      ::close(folder);
+      ThrowOpenError(error, true);
+    }
   }
-  if (!file) {
-    if (errno == ENOENT) throw DosError(r.exists ? err::kFileNotFound : err::kPathNotFound);
-    ThrowHostError(errno);
+  // A new file's name is taken at once, empty, so that a listing made meanwhile shows it, as
+  // DOS's would; a failure takes it away again.
+  bool placeholder = false;
+  if (!r.exists) {
+    const int made = ::openat(folder, final_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (made < 0) {
+      const int error = errno;
+      ::close(folder);
+      ThrowOpenError(error, false);
+    }
+    ::close(made);
+    placeholder = true;
   }
-  std::setvbuf(file, nullptr, _IONBF, 0);  // DosFile does the buffering
+  // A hidden name of its own beside the file, which no listing shows.
+  static std::mt19937_64 names{std::random_device{}()};
+  std::string aside;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    aside = ".zef-" + std::to_string(names() % 1000000000);
+    fd = ::openat(folder, aside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  const int open_error = errno;
+  auto fail = [&](int error) {
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlinkat(folder, aside.c_str(), 0);
+    }
+    if (old >= 0) ::close(old);
+    if (placeholder) ::unlinkat(folder, final_name.c_str(), 0);
+    ::close(folder);
+    ThrowHostError(error);
+  };
+  if (fd < 0) fail(open_error);
   uint64_t base = 0;
-  if (mode == FileMode::Append) {
-    std::error_code ignored;
-    base = fs::file_size(r.host, ignored);
+  if (old >= 0) {
+    // The file's permissions carry over, but never its run bits: its content is DOS's now.
+    ::fchmod(fd, info.st_mode & 0666);
+    if (mode == FileMode::Append) {
+      char buffer[16384];
+      for (;;) {
+        const ssize_t n = ::read(old, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail(errno);
+        if (n == 0) break;
+        if (::write(fd, buffer, static_cast<size_t>(n)) != n) fail(errno == 0 ? ENOSPC : errno);
+        base += static_cast<uint64_t>(n);
+      }
+    }
+    ::close(old);
+    old = -1;
   }
-  return std::make_unique<DosFile>(file, mode, r.host, base, writable);
+  std::FILE* file = ::fdopen(fd, "r+b");
+  if (!file) fail(errno);
+  std::setvbuf(file, nullptr, _IONBF, 0);  // DosFile does the buffering
+  auto out = std::make_unique<DosFile>(file, mode, r.host, base);
+  out->WriteAside(folder, aside, final_name, placeholder);
+  return out;
 }
 
 void Dos::Open(std::string_view name, FileMode mode, int channel) {
@@ -163,7 +273,7 @@ void Dos::Open(std::string_view name, FileMode mode, int channel) {
 void Dos::Close(int channel) {
   CheckChannel(channel);
   const std::unique_ptr<DosFile> file = std::move(channels_[channel]);
-  if (file) file->Flush();
+  if (file) file->Commit(true);
 }
 
 void Dos::CloseAll() {
@@ -196,6 +306,7 @@ void Dos::Kill(std::string_view pattern) {
   if (files.empty()) throw DosError(err::kFileNotFound);
   for (const DirEntry& file : files) {
     if (IsOpen(file.host_path)) throw DosError(err::kFileAlreadyOpen);
+    if (file.read_only) throw DosError(err::kPathFileAccessError);
   }
   for (const DirEntry& file : files) {
     std::error_code error;
@@ -209,7 +320,8 @@ void Dos::Rename(std::string_view from, std::string_view to) {
   if (!source.exists) throw DosError(err::kFileNotFound);
   const Resolved target = Resolve(to);
   if (source.drive != target.drive) throw DosError(kRenameAcrossDisks);
-  if (source.root || (target.exists && (target.directory || source.directory))) {
+  if (source.root || (target.exists && (target.directory || source.directory)) ||
+      source.read_only || target.read_only || target.occupied || IsDeviceName(target.dos)) {
     throw DosError(err::kPathFileAccessError);
   }
   if (IsOpen(source.host) || (target.exists && IsOpen(target.host))) {
@@ -219,6 +331,7 @@ void Dos::Rename(std::string_view from, std::string_view to) {
   std::error_code error;
   fs::rename(source.host, target.host, error);
   if (error) ThrowHostError(error);
+  SyncFolder(target.host.parent_path());
 }
 
 std::string Dos::Environ(std::string_view name) const {

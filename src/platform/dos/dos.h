@@ -22,6 +22,7 @@ inline constexpr int kMaxChannels = 255;
 struct DirEntry {
   std::string name;  // the host's name, as it is on the disk
   bool directory = false;
+  bool read_only = false;  // the host file lacks its owner's write bit
   uintmax_t size = 0;
   std::filesystem::file_time_type modified{};
   std::filesystem::path host_path;
@@ -32,7 +33,10 @@ class Dos {
   Dos();
   ~Dos();
 
-  // Drives: each letter is a host folder. Paths never leave the folder of their drive.
+  // Drives: each letter is a host folder. Paths never leave the folder of their drive: a host
+  // link is followed only when its end, resolved completely, lies inside the drive; a file is
+  // made without following any link. Only plain files and folders are files of a drive, and
+  // only names DOS could hold: anything else is not there.
   void MapDrive(char letter, const std::filesystem::path& folder);
   bool HasDrive(char letter) const;
   char current_drive() const { return current_drive_; }
@@ -45,7 +49,7 @@ class Dos {
   // The host file a DOS path names, matched case-insensitively component by component. For a
   // missing last component the path it would be created under (the name as typed, lower case).
   // Errors: 64 bad name, 76 path not found, 68 no such drive, 75 a host link that leaves the
-  // drive.
+  // drive or leads nowhere.
   std::filesystem::path HostPath(std::string_view dos_path) const;
   std::optional<std::filesystem::path> FindExisting(std::string_view dos_path) const;
   // True when the path names an existing file (not a directory); never fails, so a caller can
@@ -59,22 +63,30 @@ class Dos {
 
   // What a name with wildcards in its last component matches in its directory (a name without
   // wildcards matches the one entry of that name; "." and ".." the directory they name), sorted
-  // by upper-case name. Hidden host entries (names starting with ".") and links that leave the
-  // drive are never listed. Errors as HostPath for the directory part.
+  // by upper-case name. Host names DOS could not hold (hidden ones starting with "." among
+  // them), links that leave the drive, and entries that are neither files nor folders are
+  // never listed. Errors as HostPath for the directory part.
   std::vector<DirEntry> Match(std::string_view pattern) const;
 
   // Files.
   int FreeFile() const;  // lowest free channel; 67 when none
   void Open(std::string_view name, FileMode mode, int channel);
   // The same without a channel, for the machine's own programs. Input: 53 when missing. Binary
-  // creates a missing file, as BASIC does.
+  // creates a missing file, as BASIC does. Output and Append write aside until Commit. A file
+  // without its write bit is read-only, whoever runs the program: writing it is 75. A device
+  // name in any folder (NUL, CON, CLOCK$; PRN, AUX, COM1-4 and LPT1-3, which this machine
+  // lacks: 68) is the device.
   std::unique_ptr<DosFile> OpenFile(std::string_view name, FileMode mode) const;
-  void Close(int channel);
+  void Close(int channel);  // commits a written file, flushed to the disk
   void CloseAll();
   bool Eof(int channel);
   DosFile& File(int channel);  // 52 when the channel is not open
-  void Kill(std::string_view pattern);  // delete with wildcards; 53 when nothing matches
-  void Rename(std::string_view from, std::string_view to);  // replaces an existing target
+  // Delete with wildcards; 53 when nothing matches, 75 when one of them is read-only (and
+  // nothing is deleted).
+  void Kill(std::string_view pattern);
+  // Replaces an existing target in one step, and flushes the folder to the disk; 75 when either
+  // is read-only.
+  void Rename(std::string_view from, std::string_view to);
 
   // The environment (names in upper case).
   std::string Environ(std::string_view name) const;
@@ -105,6 +117,8 @@ class Dos {
   };
   struct Resolved;
   Resolved Resolve(std::string_view dos_path) const;
+  std::unique_ptr<DosFile> OpenDevice(std::string_view path, FileMode mode) const;
+  std::unique_ptr<DosFile> OpenAside(const Resolved& r, FileMode mode) const;
   const Drive& DriveOf(char letter) const;  // 68 when not mapped
   bool IsOpen(const std::filesystem::path& host) const;
 
@@ -124,6 +138,8 @@ class Dos {
 // name is matched by its full name under the same rules.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 bool HasWildcards(std::string_view name);
+// The last name of a path is one of DOS's devices ("NUL", "c:\\zef\\con.txt").
+bool IsDeviceName(std::string_view path);
 bool Fits83(std::string_view name);
 
 }  // namespace zef

@@ -1,5 +1,7 @@
 // DOS paths on host folders: drive letters, current directories, case-insensitive names, and
 // the fence that keeps every path inside its drive's folder.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <system_error>
 #include <vector>
@@ -20,6 +22,28 @@ char DriveIndexLetter(char letter) {
   return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
 }
 
+// The characters no DOS name holds, besides the control characters.
+constexpr std::string_view kRefusedInNames = "\"*?:<>|+=;,[]\\/";
+
+bool HoldsRefusedCharacter(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 32 || c == 127 || kRefusedInNames.find(ch) != std::string_view::npos;
+  });
+}
+
+// One name of a path, with what DOS refuses refused and its trailing dots dropped ("FOO." is
+// "FOO").
+std::string CheckedComponent(std::string_view name) {
+  if (name == "." || name == "..") return std::string(name);
+  if (HoldsRefusedCharacter(name)) throw DosError(err::kBadFileName);
+  while (!name.empty() && name.back() == '.') name.remove_suffix(1);
+  if (name.empty() || name.front() == '.') throw DosError(err::kBadFileName);
+  return std::string(name);
+}
+
+}  // namespace
+
 bool Within(const fs::path& path, const fs::path& root) {
   auto p = path.begin();
   for (auto r = root.begin(); r != root.end(); ++r, ++p) {
@@ -28,22 +52,20 @@ bool Within(const fs::path& path, const fs::path& root) {
   return true;
 }
 
-// One name of a path, with what DOS refuses refused and its trailing dots dropped ("FOO." is
-// "FOO").
-std::string CheckedComponent(std::string_view name) {
-  if (name == "." || name == "..") return std::string(name);
-  for (unsigned char c : name) {
-    if (c < 32 || std::string_view("\"*?:<>|+=;,[]").find(static_cast<char>(c)) !=
-                      std::string_view::npos) {
-      throw DosError(err::kBadFileName);
-    }
-  }
-  while (!name.empty() && name.back() == '.') name.remove_suffix(1);
-  if (name.empty() || name.front() == '.') throw DosError(err::kBadFileName);
-  return std::string(name);
+bool IsDeviceName(std::string_view name) {
+  const size_t separator = name.find_last_of("\\/:");
+  if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
+  const std::string base = ToUpperAscii(name.substr(0, name.find('.')));
+  static constexpr std::string_view kDevices[] = {"NUL",  "CON",  "PRN",  "AUX",  "COM1",
+                                                  "COM2", "COM3", "COM4", "LPT1", "LPT2",
+                                                  "LPT3", "CLOCK$"};
+  return std::find(std::begin(kDevices), std::end(kDevices), base) != std::end(kDevices);
 }
 
-}  // namespace
+bool IsDosName(std::string_view host_name) {
+  return !host_name.empty() && host_name.front() != '.' && host_name.back() != '.' &&
+         !HoldsRefusedCharacter(host_name) && !IsDeviceName(host_name);
+}
 
 std::vector<std::string> HostNames(const fs::path& folder) {
   std::vector<std::string> names;
@@ -58,23 +80,35 @@ std::vector<std::string> HostNames(const fs::path& folder) {
 const std::string* FindHostName(const std::vector<std::string>& names, std::string_view name) {
   const std::string wanted = ToUpperAscii(name);
   for (const std::string& candidate : names) {
-    if (candidate.size() == wanted.size() && ToUpperAscii(candidate) == wanted) return &candidate;
+    if (candidate.size() == wanted.size() && ToUpperAscii(candidate) == wanted &&
+        IsDosName(candidate)) {
+      return &candidate;
+    }
   }
   return nullptr;
 }
 
 HostEntry Inspect(const fs::path& folder, std::string name, const fs::path& root) {
   HostEntry e;
-  const fs::path path = folder / name;
+  e.target = folder / name;
   e.name = std::move(name);
-  std::error_code ignored;
-  if (fs::is_symlink(fs::symlink_status(path, ignored))) {
-    const fs::path target = fs::weakly_canonical(path, ignored);
-    if (ignored || !Within(target, root)) e.leaves_drive = true;
+  struct stat info {};
+  if (::lstat(e.target.c_str(), &info) != 0) {
+    e.exists = false;
+    return e;
   }
-  const fs::file_status status = fs::status(path, ignored);
-  e.directory = fs::is_directory(status);
-  e.exists = fs::exists(status);
+  if (S_ISLNK(info.st_mode)) {
+    // Followed only to its very end, and only when that lies inside the drive.
+    std::error_code error;
+    e.target = fs::canonical(e.target, error);
+    if (error || !Within(e.target, root) || ::lstat(e.target.c_str(), &info) != 0) {
+      e.leaves_drive = true;
+      return e;
+    }
+  }
+  e.directory = S_ISDIR(info.st_mode);
+  e.regular = S_ISREG(info.st_mode);
+  e.read_only = (info.st_mode & S_IWUSR) == 0;
   return e;
 }
 
@@ -133,27 +167,34 @@ Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
   if (dos_path.empty() || !IsSeparator(dos_path.front())) split(drive.current);
   split(dos_path);
 
-  out.host = drive.folder;
+  out.host = out.target = drive.folder;
   out.exists = true;
   out.directory = true;
   for (size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
-    const std::vector<std::string> host_names = HostNames(out.host);
+    const std::vector<std::string> host_names = HostNames(out.target);
     const std::string* found = FindHostName(host_names, names[i]);
-    const std::optional<HostEntry> entry =
-        found ? std::optional(Inspect(out.host, *found, drive.folder)) : std::nullopt;
+    std::optional<HostEntry> entry =
+        found ? std::optional(Inspect(out.target, *found, drive.folder)) : std::nullopt;
     if (entry && entry->leaves_drive) throw DosError(err::kPathFileAccessError);
+    if (entry && !entry->exists) entry.reset();
     if (!last && (!entry || !entry->directory)) throw DosError(err::kPathNotFound);
+    out.exists = out.directory = false;
     if (!entry) {
-      out.host /= ToLowerAscii(names[i]);
-      out.exists = out.directory = false;
+      out.host = out.target = out.target / ToLowerAscii(names[i]);
       out.dos.append("\\").append(ToUpperAscii(names[i]));
       break;
     }
-    out.host /= entry->name;
-    out.directory = entry->directory;
-    out.exists = entry->exists;
+    out.host = out.target / entry->name;
+    out.target = entry->target;
     out.dos.append("\\").append(ToUpperAscii(entry->name));
+    if (!entry->directory && !entry->regular) {
+      out.occupied = true;  // a FIFO, socket or device: as if nothing were there
+      break;
+    }
+    out.exists = true;
+    out.directory = entry->directory;
+    out.read_only = entry->read_only;
   }
   out.root = names.empty();
   return out;

@@ -1,10 +1,14 @@
 #include "platform/dos/file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
+#include "platform/dos/console.h"
 #include "platform/dos/host_error.h"
+#include "platform/dos/host_open.h"
 
 namespace zef {
 
@@ -13,18 +17,72 @@ DosFile::DosFile(std::FILE* file, FileMode mode, std::filesystem::path host_path
     : file_(file), mode_(mode), host_path_(std::move(host_path)), writable_(writable),
       base_(base) {}
 
+DosFile::DosFile(FileDevice device, FileMode mode, std::filesystem::path name)
+    : device_(device), mode_(mode), host_path_(std::move(name)), base_(0) {}
+
 DosFile::~DosFile() {
-  try {
-    WritePending();
-  } catch (const DosError&) {
-    // Nothing can be reported from here; Close has already written what it could.
+  if (folder_fd_ >= 0) {
+    Discard();
+  } else {
+    try {
+      WritePending();
+    } catch (const DosError&) {
+      // Nothing can be reported from here; Commit has already written what it could.
+    }
   }
   if (file_) std::fclose(file_);
+}
+
+void DosFile::WriteAside(int folder_fd, std::string aside, std::string final_name,
+                         bool placeholder) {
+  folder_fd_ = folder_fd;
+  placeholder_ = placeholder;
+  aside_ = std::move(aside);
+  final_name_ = std::move(final_name);
+}
+
+void DosFile::Discard() {
+  if (folder_fd_ < 0) return;
+  ::unlinkat(folder_fd_, aside_.c_str(), 0);
+  if (placeholder_) ::unlinkat(folder_fd_, final_name_.c_str(), 0);
+  ::close(folder_fd_);
+  folder_fd_ = -1;
+}
+
+void DosFile::Commit(bool durable) {
+  try {
+    if (failure_ != 0) throw DosError(failure_);
+    Flush();
+    if (folder_fd_ < 0) return;
+    if (durable && !SyncDescriptor(fileno(file_), host_path_)) throw DosError(err::kDeviceIoError);
+    if (::renameat(folder_fd_, aside_.c_str(), folder_fd_, final_name_.c_str()) != 0) {
+      ThrowHostError(errno);
+    }
+  } catch (const DosError&) {
+    Discard();
+    throw;
+  }
+  if (durable) SyncDescriptor(folder_fd_, host_path_.parent_path());
+  ::close(folder_fd_);
+  folder_fd_ = -1;
+}
+
+int DosFile::RefillFromConsole() {
+  if (console_ended_) return -1;
+  const ConsoleLine line = ReadConsoleDeviceLine();
+  console_ended_ = line.ended || line.cancelled;
+  cancelled_ = line.cancelled;
+  const std::string& text = line.cancelled ? std::string() : line.text;
+  end_ = std::min(text.size(), kBufferSize);
+  std::memcpy(buffer_, text.data(), end_);
+  return end_ > 0 ? static_cast<unsigned char>(buffer_[0]) : (console_ended_ ? -1 : Refill());
 }
 
 int DosFile::Refill() {
   if (mode_ == FileMode::Output || mode_ == FileMode::Append) throw DosError(err::kBadFileMode);
   Settle();
+  if (device_ == FileDevice::Console) return RefillFromConsole();
+  if (device_ == FileDevice::Nul) return -1;
   if (fseeko(file_, static_cast<off_t>(base_), SEEK_SET) != 0) ThrowHostError(errno);
   end_ = std::fread(buffer_, 1, kBufferSize, file_);
   if (end_ == 0 && std::ferror(file_)) {
@@ -48,13 +106,19 @@ void DosFile::WritePending() {
 }
 
 void DosFile::WriteHost(const char* bytes, size_t count) {
-  if (mode_ != FileMode::Append && fseeko(file_, static_cast<off_t>(base_), SEEK_SET) != 0) {
-    ThrowHostError(errno);
+  if (device_ == FileDevice::Console) ConsoleWrite(std::string_view(bytes, count));
+  if (device_ != FileDevice::None) {
+    base_ += count;
+    return;
   }
+  if (fseeko(file_, static_cast<off_t>(base_), SEEK_SET) != 0) ThrowHostError(errno);
   if (std::fwrite(bytes, 1, count, file_) != count) {
     const int host_errno = errno;
     std::clearerr(file_);
-    throw DosError(host_errno == ENOSPC ? err::kDiskFull : err::kDeviceIoError);
+    failure_ = host_errno == ENOSPC || host_errno == EDQUOT || host_errno == EFBIG
+                   ? err::kDiskFull
+                   : err::kDeviceIoError;
+    throw DosError(failure_);
   }
   base_ += count;
 }
@@ -73,7 +137,7 @@ void DosFile::Write(std::string_view bytes) {
 
 void DosFile::Flush() {
   WritePending();
-  if (std::fflush(file_) != 0) throw DosError(err::kDeviceIoError);
+  if (file_ && std::fflush(file_) != 0) throw DosError(err::kDeviceIoError);
 }
 
 uint32_t DosFile::Position() { return static_cast<uint32_t>(base_ + begin_ + pending_); }
@@ -85,6 +149,7 @@ void DosFile::Seek(uint32_t position) {
 
 uint32_t DosFile::Length() {
   WritePending();
+  if (!file_) return static_cast<uint32_t>(base_);
   struct stat info {};
   if (fstat(fileno(file_), &info) != 0) ThrowHostError(errno);
   return static_cast<uint32_t>(info.st_size);

@@ -1,5 +1,7 @@
 #pragma once
-// One open file channel: a host file read or written a byte at a time through a buffer.
+// One open file channel: a host file read or written a byte at a time through a buffer, or one of
+// DOS's devices. A file written from its start is written aside and put in place only when it
+// is closed, so a write that fails leaves what was there before.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +12,10 @@ namespace zef {
 
 enum class FileMode { Input, Output, Append, Binary };
 
+// DOS's devices that a machine without printer or serial ports still has: NUL (and CLOCK$,
+// which keeps nothing here) swallows writes and reads as empty, CON is the keyboard and screen.
+enum class FileDevice { None, Nul, Console };
+
 // No string of the machine holds more than its conventional memory; a longer binary read is 7.
 inline constexpr size_t kMaxReadBytes = 640 * 1024;
 
@@ -19,9 +25,24 @@ class DosFile {
   // `writable` is false for a binary file the host only lets us read (its writes are 70).
   DosFile(std::FILE* file, FileMode mode, std::filesystem::path host_path, uint64_t base = 0,
           bool writable = true);
-  ~DosFile();  // writes what is pending, quietly: Close is where write errors are reported
+  // A device in place of a host file.
+  DosFile(FileDevice device, FileMode mode, std::filesystem::path name);
+  // Writes what is pending, quietly: Commit is where write errors are reported. A file written
+  // aside and never committed is thrown away.
+  ~DosFile();
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
+
+  // The file is written under the hidden name `aside` in the folder `folder_fd` (taken over),
+  // to be renamed to `final_name` by Commit; `placeholder`: an empty file holds that name
+  // meanwhile, taken away when the file is thrown away.
+  void WriteAside(int folder_fd, std::string aside, std::string final_name, bool placeholder);
+  // Writes what is pending and puts a file written aside in place (flushed to the disk first,
+  // file and folder, when `durable`). A failed write makes it throw that write's error, and the
+  // file that was there stays as it was.
+  void Commit(bool durable);
+  // True when Ctrl+C ended reading the console.
+  bool cancelled() const { return cancelled_; }
 
   FileMode mode() const { return mode_; }
   const std::filesystem::path& host_path() const { return host_path_; }
@@ -60,15 +81,23 @@ class DosFile {
   static constexpr size_t kBufferSize = 16384;
 
   int Refill();          // the slow side of Peek: the next byte after reading a new buffer
+  int RefillFromConsole();
+  void Discard();        // throws away the file written aside
   void Settle();         // empties the buffer, keeping the position in base_
   void WritePending();
   void WriteHost(const char* bytes, size_t count);  // at base_, which moves on
   void ReadRaw(char* out, size_t count);
 
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
+  FileDevice device_ = FileDevice::None;
   FileMode mode_;
+  int folder_fd_ = -1;            // with a file written aside: its folder
+  std::string aside_, final_name_;
+  int failure_ = 0;               // the error of a write that failed, for Commit
+  bool placeholder_ = false;
+  bool console_ended_ = false, cancelled_ = false;
   std::filesystem::path host_path_;
-  bool writable_;
+  bool writable_ = true;
   uint64_t base_;          // host offset of buffer_[0]
   size_t begin_ = 0, end_ = 0;  // unread bytes buffer_[begin_..end_)
   size_t pending_ = 0;     // bytes buffer_[0..pending_) waiting to be written at base_

@@ -53,16 +53,20 @@ std::string RenamedName(std::string_view pattern, std::string_view old_name) {
   return ext.empty() ? base : base + "." + ext;
 }
 
-// Copies the host file `from` to the end of `to`.
-void AppendFile(const std::filesystem::path& from, DosFile& to) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) throw DosError(err::kFileNotFound);
-  char buffer[16384];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    to.Write(std::string_view(buffer, static_cast<size_t>(in.gcount())));
+constexpr char kEndOfText = 26;  // Ctrl+Z, where an ASCII copy ends
+
+// Copies a file, or a device, to the end of `to`: in ASCII mode up to its first Ctrl+Z. False
+// when Ctrl+C ended reading the console.
+bool AppendFile(std::string_view from, bool ascii, DosFile& to) {
+  const std::unique_ptr<DosFile> in = M().dos.OpenFile(from, FileMode::Input);
+  while (!in->AtEnd()) {
+    const std::string_view bytes = in->Buffered();
+    const size_t end = ascii ? std::min(bytes.find(kEndOfText), bytes.size()) : bytes.size();
+    to.Write(bytes.substr(0, end));
+    if (end < bytes.size()) break;
+    in->Skip(end);
   }
-  if (in.bad()) throw DosError(err::kDeviceIoError);
+  return !in->cancelled();
 }
 
 std::string CopiedLine(int count) {
@@ -74,6 +78,108 @@ std::string CopiedLine(int count) {
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code error;
   return std::filesystem::equivalent(a, b, error);
+}
+
+// A copy command line as DOS reads it: sources joined by "+", then the destination, each with
+// the /A or /B that applies to it (a switch applies to the name before it and all after it).
+struct CopyName {
+  std::string name;
+  std::optional<bool> ascii;
+};
+struct CopyLine {
+  std::vector<CopyName> sources;
+  std::optional<CopyName> destination;
+  bool joined = false;  // "+" stood between sources
+  std::optional<bool> ascii_after;  // the mode the last switch left
+};
+
+bool IsCopyDelimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '='; }
+
+// False, having said why, when the line is no copy command.
+bool ParseCopyLine(std::string_view tail, CopyLine& line) {
+  bool after_plus = false, after_name = false;
+  CopyName* last = nullptr;
+  size_t i = 0;
+  while (i < tail.size()) {
+    const char c = tail[i];
+    if (IsCopyDelimiter(c)) {
+      ++i;
+      continue;
+    }
+    if (c == '+') {
+      ++i;
+      after_plus = line.joined = true;
+      after_name = false;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < tail.size() && !IsCopyDelimiter(tail[end]) && tail[end] != '+' && tail[end] != '/') ++end;
+    const std::string word(tail.substr(i, end - i));
+    i = end;
+    if (c == '/') {
+      const std::string sw = ToUpperAscii(word.substr(1));
+      if (sw == "A" || sw == "B") {
+        line.ascii_after = sw == "A";
+        if (after_name && last) last->ascii = line.ascii_after;
+      } else if (sw != "V" && sw != "Y" && sw != "-Y" && !sw.empty()) {
+        CommandMessage("Invalid switch - /" + sw);
+        return false;
+      }
+      continue;
+    }
+    if (line.sources.empty() || after_plus) {
+      line.sources.push_back({word, line.ascii_after});
+      last = &line.sources.back();
+    } else if (!line.destination) {
+      line.destination = CopyName{word, line.ascii_after};
+      last = &*line.destination;
+    } else {
+      CommandMessage("Too many parameters - " + word);
+      return false;
+    }
+    after_plus = false;
+    after_name = true;
+  }
+  if (line.sources.empty()) {
+    CommandMessage("Required parameter missing");
+    return false;
+  }
+  return true;
+}
+
+// One file to copy: its DOS path, the name shown for it and how it is read.
+struct CopySource {
+  std::string path, shown;
+  bool ascii = false;
+  std::filesystem::path host;  // empty for a device
+};
+
+std::vector<CopySource> ExpandSources(const CopyLine& line, bool ascii_by_default) {
+  Dos& dos = M().dos;
+  std::vector<CopySource> sources;
+  for (const CopyName& name : line.sources) {
+    const bool ascii = name.ascii.value_or(ascii_by_default);
+    if (IsDeviceName(name.name)) {
+      sources.push_back({name.name, ToUpperAscii(name.name), true, {}});
+      continue;
+    }
+    std::string pattern = name.name;
+    if (dos.IsDirectory(pattern)) {
+      const char last = pattern.back();
+      pattern += last == '\\' || last == '/' || last == ':' ? "*.*" : "\\*.*";
+    }
+    const std::string folder(FolderPart(pattern));
+    for (const DirEntry& e : dos.Match(pattern)) {
+      if (!e.directory) sources.push_back({folder + e.name, ToUpperAscii(folder + e.name), ascii, e.host_path});
+    }
+  }
+  return sources;
+}
+
+// The host file a destination names, or empty when it names none yet (or a device).
+std::filesystem::path HostOf(std::string_view path) {
+  if (IsDeviceName(path)) return {};
+  return M().dos.HostPath(path);
 }
 
 }  // namespace
@@ -104,64 +210,101 @@ void CommandRen(CommandContext& ctx) {
   std::erase_if(files, [](const DirEntry& e) { return e.directory; });
   if (files.empty()) throw DosError(err::kFileNotFound);
   const std::string folder(FolderPart(a.words[0]));
+  // Nothing is renamed onto a name that is taken, one of the files renamed before it included.
+  bool duplicate = false;
   for (const DirEntry& file : files) {
-    M().dos.Rename(folder + file.name, folder + RenamedName(target, file.name));
+    const std::string renamed = folder + RenamedName(target, file.name);
+    if (!M().dos.Match(renamed).empty() || IsDeviceName(renamed)) {
+      duplicate = true;
+      continue;
+    }
+    M().dos.Rename(folder + file.name, renamed);
   }
+  if (duplicate) CommandMessage("Duplicate file name or file not found");
 }
 
 void CommandCopy(CommandContext& ctx) {
-  const Arguments a = SplitArguments(ctx.args);
-  if (!CheckSwitches(a, {"A", "B", "V", "Y", "-Y"}) || !CheckWordCount(a, 1, 2)) return;
+  CopyLine line;
+  if (!ParseCopyLine(ctx.tail, line)) return;
   Dos& dos = M().dos;
-  std::string source = a.words[0];
-  if (dos.IsDirectory(source)) {
-    const char last = source.back();
-    source += last == '\\' || last == '/' || last == ':' ? "*.*" : "\\*.*";
+  for (const CopyName& name : line.sources) {
+    if (ReportMissingDevice(name.name, false)) return;
   }
-  std::vector<DirEntry> files = dos.Match(source);
-  std::erase_if(files, [](const DirEntry& e) { return e.directory; });
+  const bool wild_source = std::any_of(line.sources.begin(), line.sources.end(),
+                                       [](const CopyName& n) { return HasWildcards(n.name); });
+  // The destination: a directory takes each file under its own name, a pattern renames as ren
+  // does, one file name takes all the files joined; without one, a join goes to its first file.
+  std::string target = line.destination ? line.destination->name : std::string(".");
+  std::string folder(FolderPart(target));
+  std::string name = target.substr(folder.size());
+  if (ReportMissingDevice(target, true)) return;
+  if (!IsDeviceName(target) && dos.IsDirectory(target)) {
+    const char last = target.back();
+    folder = target + (last == '\\' || last == '/' || last == ':' ? "" : "\\");
+    name = "*.*";
+  }
+  // Joining reads and writes ASCII unless told otherwise: up to each Ctrl+Z, and one at the end.
+  const bool joining = line.joined || (!HasWildcards(name) && wild_source);
+  std::vector<CopySource> files = ExpandSources(line, joining);
   if (files.empty()) {
     CommandMessage("File not found");
     ctx.out.Line(CopiedLine(0));
     return;
   }
-  // The target: a directory takes each file under its own name, a pattern renames as ren
-  // does, and one file name takes all the files one after the other.
-  const std::string target = a.words.size() > 1 ? a.words[1] : std::string(".");
-  std::string folder(FolderPart(target));
-  std::string name = target.substr(folder.size());
-  if (dos.IsDirectory(target)) {
-    const char last = target.back();
-    folder = target + (last == '\\' || last == '/' || last == ':' ? "" : "\\");
-    name = "*.*";
+  const bool joined = joining || (!HasWildcards(name) && files.size() > 1);
+  const bool ascii_end = line.destination ? line.destination->ascii.value_or(line.ascii_after.value_or(joined))
+                                          : line.ascii_after.value_or(joined);
+  const bool show_names = joined || wild_source;
+  if (joined && line.joined && !line.destination) {
+    target = files.front().path;  // "copy a+b" adds b to a
+  } else if (joined && HasWildcards(name)) {
+    target = folder + RenamedName(name, files.front().path.substr(FolderPart(files.front().path).size()));
+  } else if (joined) {
+    target = folder + name;
   }
-  const bool joined = !HasWildcards(name) && (files.size() > 1 || HasWildcards(source));
-  const bool show_names = files.size() > 1 || HasWildcards(source);
-  const std::string source_folder = ToUpperAscii(FolderPart(source));
-  int copied = 0;
-  std::unique_ptr<DosFile> joined_file;
+
   if (joined) {
-    std::erase_if(files, [&](const DirEntry& e) { return SameFile(e.host_path, dos.HostPath(target)); });
-    joined_file = dos.OpenFile(target, FileMode::Output);
-  }
-  for (const DirEntry& file : files) {
-    if (show_names) ctx.out.Line(source_folder + ToUpperAscii(file.name));
-    if (joined) {
-      AppendFile(file.host_path, *joined_file);
-      copied = 1;
-      continue;
+    // The destination among the sources keeps its content first, the others follow it; the
+    // new file is written aside, so the old one is read whole before it is replaced.
+    const std::filesystem::path target_host = HostOf(target);
+    const auto own = std::find_if(files.begin(), files.end(), [&](const CopySource& f) {
+      return !f.host.empty() && SameFile(f.host, target_host);
+    });
+    if (own != files.end() && files.size() == 1) {
+      if (show_names) ctx.out.Line(own->shown);
+      CommandMessage("File cannot be copied onto itself");
+      ctx.out.Line(CopiedLine(0));
+      return;
     }
-    const std::string destination = folder + (HasWildcards(name) ? RenamedName(name, file.name) : name);
-    if (SameFile(file.host_path, dos.HostPath(destination))) {
+    for (const CopySource& file : files) {
+      if (show_names) ctx.out.Line(file.shown);
+    }
+    if (own != files.end()) std::rotate(files.begin(), own, own + 1);
+    const std::unique_ptr<DosFile> out = dos.OpenFile(target, FileMode::Output);
+    for (const CopySource& file : files) {
+      if (!AppendFile(file.path, file.ascii, *out)) return;
+    }
+    if (ascii_end) out->Write(std::string_view(&kEndOfText, 1));
+    out->Commit(false);
+    ctx.out.Line(CopiedLine(1));
+    return;
+  }
+
+  int copied = 0;
+  for (const CopySource& file : files) {
+    if (show_names) ctx.out.Line(file.shown);
+    const std::string base = file.path.substr(FolderPart(file.path).size());
+    const std::string destination = folder + (HasWildcards(name) ? RenamedName(name, base) : name);
+    if (!file.host.empty() && SameFile(file.host, HostOf(destination))) {
       CommandMessage("File cannot be copied onto itself");
       continue;
     }
     const std::unique_ptr<DosFile> out = dos.OpenFile(destination, FileMode::Output);
-    AppendFile(file.host_path, *out);
-    out->Flush();
+    if (!AppendFile(file.path, file.ascii, *out)) return;
+    if (ascii_end) out->Write(std::string_view(&kEndOfText, 1));
+    out->Commit(false);
     ++copied;
   }
-  if (joined_file) joined_file->Flush();
   ctx.out.Line(CopiedLine(copied));
 }
 
@@ -172,6 +315,7 @@ void CommandType(CommandContext& ctx) {
     CommandMessage("Invalid filename or file not found");
     return;
   }
+  if (ReportMissingDevice(a.words[0], false)) return;
   const std::unique_ptr<DosFile> file = M().dos.OpenFile(a.words[0], FileMode::Input);
   // Text ends at the first Ctrl+Z, as DOS wrote it.
   std::string chunk;

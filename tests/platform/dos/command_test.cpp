@@ -133,18 +133,31 @@ TEST_F(CommandTest, DelRemovesMatchingFilesOnly) {
   EXPECT_EQ(Screen(), "File not found\nFile not found\n");
 }
 
-TEST_F(CommandTest, RenReplacesAnExistingTarget) {
+TEST_F(CommandTest, RenRefusesAnExistingTarget) {
   tm.WriteFile("ZEF/zef2.ini", "old");
   tm.WriteFile("ZEF/zef2.tmp", "new");
   M().dos.Shell("del zef2.ini");
   M().dos.Shell("ren zef2.tmp zef2.ini");
   EXPECT_EQ(tm.ReadFile("ZEF/zef2.ini"), "new");
   EXPECT_FALSE(tm.Exists("ZEF/zef2.tmp"));
+  EXPECT_EQ(Screen(), "");
 
   tm.WriteFile("ZEF/zef2.tmp", "newer");
   M().dos.Shell("rename ZEF2.TMP zef2.ini");
-  EXPECT_EQ(tm.ReadFile("ZEF/zef2.ini"), "newer");
-  EXPECT_EQ(Screen(), "");
+  EXPECT_EQ(tm.ReadFile("ZEF/zef2.ini"), "new");
+  EXPECT_EQ(tm.ReadFile("ZEF/zef2.tmp"), "newer");
+  // Of several files going to one name, the first takes it and the others stay as they are.
+  tm.WriteFile("ZEF/hills.bmg", "hills");
+  tm.WriteFile("ZEF/weave.bmg", "weave");
+  M().dos.Shell("ren weave.bmg hills.bmg");
+  M().dos.Shell("ren *.bmg same.bmg");
+  EXPECT_EQ(tm.ReadFile("ZEF/same.bmg"), "hills");
+  EXPECT_EQ(tm.ReadFile("ZEF/weave.bmg"), "weave");
+  M().dos.Shell("ren zef2.tmp desktop");
+  EXPECT_EQ(Screen(), "Duplicate file name or file not found\n"
+                      "Duplicate file name or file not found\n"
+                      "Duplicate file name or file not found\n"
+                      "Duplicate file name or file not found\n");
 }
 
 TEST_F(CommandTest, RenWithWildcardsKeepsWhatTheStarsStandFor) {
@@ -241,7 +254,7 @@ TEST_F(CommandTest, CopyToFilesDirectoriesAndPatterns) {
   });
   EXPECT_EQ(tm.ReadFile("ZEF/c.dat"), "aaa");
   EXPECT_EQ(tm.ReadFile("ZEF/desktop/a.txt"), "aaa");
-  EXPECT_EQ(tm.ReadFile("ZEF/all.dat"), "aaabb");
+  EXPECT_EQ(tm.ReadFile("ZEF/all.dat"), "aaabb\x1a");  // joined as text, with its end mark
   EXPECT_EQ(tm.ReadFile("ZEF/a.bak"), "aaa");
   EXPECT_EQ(tm.ReadFile("ZEF/b.bak"), "bb");
   EXPECT_EQ(tm.ReadFile("ZEF/note.zdi"), "x");

@@ -68,6 +68,26 @@ TEST_F(RunProgramTest, ArgumentsEnvironmentAndDirectory) {
   EXPECT_EQ(fs::path(shown[2]), fs::canonical(tm.disk / "ZEF"));  // the current directory
 }
 
+TEST_F(RunProgramTest, NoVariableOfThePromptReachesTheHostsLoaderOrShell) {
+  Script("ZEF/env.sh", "env | sort\n");
+  for (const char* line : {"set LD_PRELOAD=/tmp/evil.so", "set ld_library_path=/tmp", "set LD_AUDIT=/tmp/a.so",
+                           "set BASH_ENV=/tmp/rc", "set ENV=/tmp/rc", "set SHELLOPTS=xtrace", "set PS4=$(id)",
+                           "set IFS=x", "set PATH=C:\\EVIL", "set HOME=C:\\", "set BASH_FUNC_ls%%=() { id; }",
+                           "set ZEFVAR=kept"}) {
+    M().dos.Shell(line);
+  }
+  Run("env.sh");
+  const std::string shown = ScreenText();
+  for (const char* name : {"LD_", "BASH_ENV=", "\nENV=", "SHELLOPTS=", "PS4=", "IFS=", "BASH_FUNC", "EVIL"}) {
+    EXPECT_EQ(shown.find(name), std::string::npos) << name;
+  }
+  EXPECT_NE(shown.find("ZEFVAR=kept"), std::string::npos);
+  EXPECT_NE(shown.find("COMSPEC=C:\\COMMAND.COM"), std::string::npos);
+  if (const char* path = std::getenv("PATH")) {
+    EXPECT_NE(shown.find(std::string("PATH=") + std::string(path).substr(0, 40)), std::string::npos);
+  }
+}
+
 TEST_F(RunProgramTest, ProgramsAreFoundAsDosFindsThem) {
   Script("ZEF/tool.exe", "echo tool.exe\n");
   Script("ZEF/tool", "echo tool\n");
