@@ -37,7 +37,7 @@ class Dos {
   char current_drive() const { return current_drive_; }
   void SetCurrentDrive(char letter);           // 68 when the drive is not mapped
   std::string CurrentDirectory(char letter) const;  // "\ZEF", upper case, from the root
-  void ChDir(std::string_view path);           // 76 when the directory does not exist
+  void ChDir(std::string_view path);           // 76 when the directory or its drive does not exist
   void MkDir(std::string_view path);           // 75 when the name exists
   void RmDir(std::string_view path);           // 75 when not empty, the root or current
 
