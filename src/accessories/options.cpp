@@ -20,8 +20,10 @@ namespace zef {
 namespace {
 
 enum Page : int16_t { kBackgroundPage = 0, kScreenSaverPage = 1 };
-// What "Ok" writes back: only the kind of setting changed last.
-enum PendingChange : int16_t { kNoChange = 0, kNewWallpaper = 1, kNewBlankTime = 2 };
+// What "Ok" writes back: every kind of setting the dialog changed.
+struct PendingChanges {
+  bool wallpaper = false, blank_time = false;
+};
 
 struct Rect {
   int16_t x1, y1, x2, y2;
@@ -147,14 +149,15 @@ void ChangeBlankTime(int16_t x, std::string_view caption, float step) {
   MouseShow();
 }
 
-void WriteBack(PendingChange pending) {
+void WriteBack(PendingChanges pending) {
   Settings& settings = S().settings;
-  if (pending == kNewWallpaper) {
+  if (pending.wallpaper) {
     MouseHide();
     DrawDesktop();
     MouseShow();
     WriteSetting("Background=", settings.background);
-  } else if (pending == kNewBlankTime) {
+  }
+  if (pending.blank_time) {
     MouseHide();
     WriteSetting("Blanktime=", NumberText(settings.blanktime));
     M().screen.CopyPage(1, 0);
@@ -190,7 +193,7 @@ void WaitPressWithReadout(int16_t& last_x, int16_t& last_y) {
 
 void OptionsDialog() {
   Page page = kBackgroundPage;
-  PendingChange pending = kNoChange;
+  PendingChanges pending;
   int16_t last_x = 0, last_y = 0;
 
   OpenWindow();
@@ -220,18 +223,18 @@ void OptionsDialog() {
       break;
     }
     if (page == kBackgroundPage && kOpen.HoldsPointer()) {
-      if (ChooseWallpaper()) pending = kNewWallpaper;
+      if (ChooseWallpaper()) pending.wallpaper = true;
       OpenWindow();
       DrawBackgroundPage();
       continue;
     }
     if (page == kScreenSaverPage && kShorter.HoldsPointer()) {
       ChangeBlankTime(kShorterX, "<", -kMinute);
-      pending = kNewBlankTime;
+      pending.blank_time = true;
     }
     if (page == kScreenSaverPage && kLonger.HoldsPointer()) {
       ChangeBlankTime(kLongerX, ">", kMinute);
-      pending = kNewBlankTime;
+      pending.blank_time = true;
     }
   }
   WriteBack(pending);
