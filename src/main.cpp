@@ -344,7 +344,7 @@ int RunOn(Host& host, const Run& run, const std::function<void(Machine&, WavWrit
 
 int RunHeadless(const Run& run, std::vector<ScriptStep> steps) {
   HeadlessHost host;
-  ScriptPlayer player(host, std::move(steps));
+  ScriptPlayer player(host, std::move(steps), run.options.script ? run.options.script->string() : "script");
   player.Attach();
   return RunOn(host, run, [&host](Machine& machine, WavWriter* wav) {
     if (wav) machine.audio.SetSink([wav](const int16_t* stereo, size_t frames) { wav->Write(stereo, frames); });

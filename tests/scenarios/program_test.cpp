@@ -168,6 +168,15 @@ TEST_F(Program, TheScreenshotIsWrittenWhateverEndsTheRun) {
   EXPECT_EQ(ReadBytes(dir / "now.png"), ReadBytes(dir / "end.png"));
 }
 
+TEST_F(Program, ATextShotOfTheDesktopIsToldOfOnStandardErrorAndTheScriptGoesOn) {
+  const Finished f = RunScript("wait 0.5\nshot desk.txt\nshot desk.png\n");
+  EXPECT_EQ(f.status, 0) << f.err;
+  EXPECT_EQ(f.err, "zef: " + (dir / "script.txt").string() +
+                       ": line 2: the screen is in graphics mode, so desk.txt has no text to show; nothing written\n");
+  EXPECT_FALSE(fs::exists(dir / "desk.txt"));
+  EXPECT_TRUE(fs::exists(dir / "desk.png"));
+}
+
 TEST_F(Program, SoundFileFollowsTheVirtualTimeline) {
   const Finished f = RunScript("wait 2\n", {"--audio-out", "sound.wav"});
   ASSERT_EQ(f.status, 0) << f.err;
