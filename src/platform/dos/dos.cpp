@@ -239,6 +239,7 @@ void Dos::SetEnviron(std::string_view name, std::string_view value) {
   if (name.empty() || name.find('=') != std::string_view::npos) {
     throw DosError(err::kIllegalFunctionCall);
   }
+  ++environment_changes_;
   if (value.empty()) {
     environment_.erase(ToUpperAscii(name));
   } else {

@@ -79,6 +79,9 @@ class Dos {
   std::string Environ(std::string_view name) const;
   void SetEnviron(std::string_view name, std::string_view value);  // an empty value removes it
   const std::map<std::string, std::string>& environment() const { return environment_; }
+  // Counts the changes of the environment, so that a device that follows a variable need not
+  // read it again at every access.
+  uint64_t environment_changes() const { return environment_changes_; }
 
   // The command interpreter that COMSPEC names: runs one command line and returns when it ends;
   // an empty line runs it interactively until EXIT. 53 when COMSPEC is not set.
@@ -111,6 +114,7 @@ class Dos {
   char current_drive_ = 'C';
   std::array<std::unique_ptr<DosFile>, kMaxChannels + 1> channels_;
   std::map<std::string, std::string> environment_;
+  uint64_t environment_changes_ = 0;
   std::string dos_emulator_;
   Interpreter interpreter_;
 };
