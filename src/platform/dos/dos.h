@@ -89,8 +89,10 @@ class Dos {
 
   // The host program that runs real DOS programs, given the program's host path ("dosbox");
   // empty when there is none.
-  void SetDosEmulator(std::string program) { dos_emulator_ = std::move(program); }
-  const std::string& dos_emulator() const { return dos_emulator_; }
+  // The host command that real DOS programs are handed to: the emulator and its arguments, the
+  // program's host path going after them. Empty: such programs are refused.
+  void SetDosEmulator(std::vector<std::string> command) { dos_emulator_ = std::move(command); }
+  const std::vector<std::string>& dos_emulator() const { return dos_emulator_; }
 
   // What the command interpreter keeps from one command to the next.
   struct Interpreter {
@@ -115,7 +117,7 @@ class Dos {
   std::array<std::unique_ptr<DosFile>, kMaxChannels + 1> channels_;
   std::map<std::string, std::string> environment_;
   uint64_t environment_changes_ = 0;
-  std::string dos_emulator_;
+  std::vector<std::string> dos_emulator_;
   Interpreter interpreter_;
 };
 

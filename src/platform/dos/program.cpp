@@ -170,20 +170,21 @@ bool RunProgram(std::string_view word, std::string_view tail, CommandOutput& out
   HostCommand command;
   command.directory = WorkingFolder(*program);
   if (program->kind == ProgramKind::Dos) {
-    const std::string& emulator = M().dos.dos_emulator();
+    const std::vector<std::string>& emulator = M().dos.dos_emulator();
     if (emulator.empty()) {
       CommandMessage("Cannot run DOS programs here: no DOS emulator is set (--dos-emulator).");
       return true;
     }
-    const std::optional<fs::path> found = FindOnHostPath(emulator);
+    const std::optional<fs::path> found = FindOnHostPath(emulator.front());
     if (!found) {
-      CommandMessage("Cannot run DOS programs here: the DOS emulator " + emulator + " was not found.");
+      CommandMessage("Cannot run DOS programs here: the DOS emulator " + emulator.front() + " was not found.");
       return true;
     }
     // The emulator is the person's own host program: it gets their whole environment, which
     // it needs to open its window and its sound.
     command.program = *found;
-    command.arguments = {program->host_path.string()};
+    command.arguments.assign(emulator.begin() + 1, emulator.end());
+    command.arguments.push_back(program->host_path.string());
     command.environment = HostEnvironment();
   } else {
     command.program = program->host_path;
