@@ -3,6 +3,28 @@
 # window on your own copy of the sample disk. Options go on to the program (see --help).
 set -euo pipefail
 
+# How long to wait for another package manager (an install in another terminal, unattended
+# upgrades) to let go of its lock, and how often to look again; in seconds.
+: "${ZEF_LOCK_WAIT:=600}" "${ZEF_LOCK_POLL:=5}"
+
+# Runs apt-get, as root, again and again while all it says is that another package manager holds
+# the lock, up to ZEF_LOCK_WAIT seconds. Its messages are in English so that this can be told.
+apt_get_waiting() {
+  local sudo=() errors status waited=0 deadline=$((SECONDS + ZEF_LOCK_WAIT))
+  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  errors=$(mktemp)
+  while :; do
+    status=0
+    "${sudo[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors" || status=$?
+    ((status != 0)) && grep -q 'Could not get lock' "$errors" && ((SECONDS < deadline)) || break
+    ((waited++)) || echo "Another package manager holds its lock; waiting up to ${ZEF_LOCK_WAIT} s for it to finish..." >&2
+    sleep "$ZEF_LOCK_POLL"
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+  return "$status"
+}
+
 # Installs those of the given Debian packages that are not installed yet.
 install_missing() {
   local missing=() package
@@ -10,11 +32,9 @@ install_missing() {
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
   done
   ((${#missing[@]} == 0)) && return 0
-  local sudo=()
-  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
   echo "Installing ${missing[*]}"
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  apt_get_waiting update
+  apt_get_waiting install -y --no-install-recommends "${missing[@]}"
 }
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)

@@ -29,6 +29,7 @@
 #include "platform/machine.h"
 #include "platform/png.h"
 #include "platform/script.h"
+#include "platform/shell_words.h"
 #include "platform/wav_writer.h"
 #include "platform/window_host.h"
 
@@ -61,13 +62,14 @@ constexpr const char* kUsage =
     "  --time HH:MM:SS     the time of day at start (headless default 09:00:00)\n"
     "  --no-mouse          behave as if no mouse driver were installed\n"
     "  --square-pixels     show the screen with square pixels instead of at 4:3\n"
-    "  --dos-emulator PROG hand real DOS programs to PROG (for instance dosbox)\n"
+    "  --dos-emulator CMD  hand real DOS programs to the host command CMD, its words split as a\n"
+    "                      shell splits them, the program's path after them (dosbox -exit)\n"
     "  --help              show this help and end\n"
     "  --version           show the version and end\n"
     "\n"
     "Defaults for these options come from $XDG_CONFIG_HOME/zef/zef.conf (~/.config/zef/zef.conf):\n"
     "one 'option = value' line each, the option's long name without its dashes\n"
-    "(dos-emulator = dosbox; no-mouse = yes).\n"
+    "(dos-emulator = dosbox -exit; no-mouse = yes).\n"
     "\n"
     "In the window: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F6 start or stop recording\n"
     "the sound (both into the folder capture).\n"
@@ -93,7 +95,7 @@ struct Options {
   std::optional<double> time;
   bool no_mouse = false;
   bool square_pixels = false;
-  std::string dos_emulator;
+  std::vector<std::string> dos_emulator;
   bool help = false, version = false;
 };
 
@@ -161,7 +163,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--square-pixels") {
       o.square_pixels = flag();
     } else if (name == "--dos-emulator") {
-      o.dos_emulator = std::string(value());
+      const std::string_view command = value();
+      const auto words = SplitShellWords(command);
+      if (!words) throw BadUse("--dos-emulator leaves a quote open or ends in a lone backslash: '" + std::string(command) + "'");
+      o.dos_emulator = *words;
     } else if (name == "--help") {
       o.help = flag();
     } else if (name == "--version") {
@@ -352,7 +357,7 @@ int RunOn(Host& host, const Run& run, const std::function<void(Machine&, WavWrit
 
 int RunHeadless(const Run& run, std::vector<ScriptStep> steps) {
   HeadlessHost host;
-  ScriptPlayer player(host, std::move(steps));
+  ScriptPlayer player(host, std::move(steps), run.options.script ? run.options.script->string() : "script");
   player.Attach();
   return RunOn(host, run, [&host](Machine& machine, WavWriter* wav) {
     if (wav) machine.audio.SetSink([wav](const int16_t* stereo, size_t frames) { wav->Write(stereo, frames); });

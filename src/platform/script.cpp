@@ -209,7 +209,8 @@ std::vector<ScriptStep> LoadScript(const std::filesystem::path& path) {
   return ParseScript(text.str());
 }
 
-ScriptPlayer::ScriptPlayer(HeadlessHost& host, std::vector<ScriptStep> steps) : host_(host), steps_(std::move(steps)) {}
+ScriptPlayer::ScriptPlayer(HeadlessHost& host, std::vector<ScriptStep> steps, std::string name, std::ostream& warnings)
+    : host_(host), steps_(std::move(steps)), name_(std::move(name)), warnings_(warnings) {}
 
 void ScriptPlayer::Attach() {
   host_.SetFeeder([this](uint64_t input_reads) { Feed(input_reads); });
@@ -247,6 +248,10 @@ void ScriptPlayer::Shot(const ScriptStep& step) const {
   try {
     if (EndsWith(step.file, ".png")) {
       WritePng(step.file, M().screen);
+    } else if (M().screen.mode() != ScreenMode::Text) {
+      // An empty file would pass for a blank text screen.
+      warnings_ << "zef: " << name_ << ": line " << step.line << ": the screen is in graphics mode, so "
+                << step.file << " has no text to show; nothing written\n";
     } else {
       std::ofstream out(step.file, std::ios::binary);
       const std::string text = TextDump(M().screen);

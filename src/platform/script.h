@@ -3,7 +3,9 @@
 // polls, so the same script on the same disk always gives the same run.
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,12 +41,14 @@ std::vector<ScriptStep> LoadScript(const std::filesystem::path& path);
 
 // Plays steps into the current machine from the host's feeder: after each change of the input the
 // shell reads its input kInputReadsPerStep more times before the next step, and when the steps
-// have run out the host quits.
+// have run out the host quits. A step that can do nothing is told of on `warnings`, as
+// "zef: NAME: line N: ...", and skipped.
 class ScriptPlayer {
  public:
   static constexpr uint64_t kInputReadsPerStep = 64;
 
-  ScriptPlayer(HeadlessHost& host, std::vector<ScriptStep> steps);
+  ScriptPlayer(HeadlessHost& host, std::vector<ScriptStep> steps, std::string name = "script",
+               std::ostream& warnings = std::cerr);
   // Installs the player as the host's feeder; the player must outlive the run.
   void Attach();
   void Feed(uint64_t input_reads);
@@ -54,6 +58,8 @@ class ScriptPlayer {
 
   HeadlessHost& host_;
   std::vector<ScriptStep> steps_;
+  std::string name_;
+  std::ostream& warnings_;
   size_t next_ = 0;
   uint64_t ready_at_read_ = 0;
   uint64_t wait_until_ = 0;

@@ -162,6 +162,7 @@ TEST_F(SettingsTest, ReadSettingsFailsWithTheCodeOfWhatIsMissing) {
       {"[ZEFDIR]\r\nc:\\zef\r\n", err::kInputPastEnd},
       {"[zefdir]\r\n", err::kInputPastEnd},
       {"[zefdir]\r\nc:\\nowhere\r\n", err::kPathNotFound},
+      {"[zefdir]\r\nq:\\zef\r\n", err::kPathNotFound},  // no drive Q: no such path either
   };
   tm.WriteFile("zef/zef2.ini", "[end]\r\n");
   for (const auto& c : cases) {

@@ -138,7 +138,7 @@ TEST(ScriptParse, Cp437FromUtf8) {
 class ScriptPlay : public test::MachineTest {
  protected:
   void Play(std::string_view script) {
-    player_ = std::make_unique<ScriptPlayer>(tm.host, ParseScript(script));
+    player_ = std::make_unique<ScriptPlayer>(tm.host, ParseScript(script), "look.txt", warnings_);
     player_->Attach();
   }
   std::pair<int, int> Pointer() {
@@ -147,6 +147,7 @@ class ScriptPlay : public test::MachineTest {
     return {x, y};
   }
   std::unique_ptr<ScriptPlayer> player_;
+  std::ostringstream warnings_;
 };
 
 TEST_F(ScriptPlay, EachChangeIsSeenBy64InputReadsBeforeTheNext) {
@@ -217,6 +218,21 @@ TEST_F(ScriptPlay, ShotsWriteTheShownScreen) {
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(first, "Hello \xE2\x94\x80" + std::string(73, ' '));
+}
+
+TEST_F(ScriptPlay, ATextShotInGraphicsModeIsToldOfWithItsLineAndWritesNothing) {
+  const auto txt = (tm.disk / "screen.txt").string(), kept = (tm.disk / "kept.txt").string();
+  tm.WriteFile("kept.txt", "an earlier shot");
+  M().screen.EnterGraphics();
+  Play("wait 0\nshot " + txt + "\nshot " + kept + "\nmove 5 6\n");
+  MouseReset();
+  while (Pointer() != std::pair{5, 6}) ASSERT_LT(tm.host.Micros(), 1000000u) << "the script goes on";
+  EXPECT_FALSE(tm.Exists("screen.txt"));
+  EXPECT_EQ(tm.ReadFile("kept.txt"), "an earlier shot");
+  EXPECT_EQ(warnings_.str(), "zef: look.txt: line 2: the screen is in graphics mode, so " + txt +
+                                 " has no text to show; nothing written\n"
+                                 "zef: look.txt: line 3: the screen is in graphics mode, so " + kept +
+                                 " has no text to show; nothing written\n");
 }
 
 TEST_F(ScriptPlay, AShotThatCannotBeWrittenNamesItsLine) {

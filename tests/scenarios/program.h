@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,17 @@ class Process {
   TempFolder output_;
   pid_t pid_ = -1;
   std::optional<int> status_;
+};
+
+// A virtual X server (Xvfb) on a display number of its own choosing, ended with the object.
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(const std::filesystem::path& xvfb);
+  const std::string& name() const { return name_; }  // ":N", empty when it did not start
+
+ private:
+  std::unique_ptr<Process> server_;
+  std::string name_;
 };
 
 struct Finished {

@@ -77,6 +77,8 @@ TEST_F(Program, ExitStatuses) {
       {"missing drive folder", {"--headless", "--drive", "C=/no/such/folder"}, "", 2, "/no/such/folder"},
       {"bad time", {"--headless", "--drive", "C=DISK", "--time", "24:00:00"}, "", 2, "24:00:00"},
       {"bad env", {"--headless", "--drive", "C=DISK", "--env", "=x"}, "", 2, "--env"},
+      {"emulator with an open quote", {"--headless", "--drive", "C=DISK", "--dos-emulator", "dosbox -c 'mount"}, "", 2,
+       "--dos-emulator leaves a quote open"},
       {"value missing", {"--headless", "--script"}, "", 2, "--script"},
       {"script without headless", {"--drive", "C=DISK", "--script", "SCRIPT"}, "wait 1\n", 2, "--headless"},
       {"bad script line", {"--headless", "--drive", "C=DISK", "--script", "SCRIPT"}, "wait 1\nmove 1\n", 2, "line 2"},
@@ -122,7 +124,8 @@ TEST_F(Program, ConfigFileGivesDefaultsForTheOptions) {
 
   for (const auto& [text, where] : std::vector<std::pair<std::string, std::string>>{
            {"no-mouse = perhaps\n", "zef.conf:1:"}, {"\nbogus = 1\n", "zef.conf:2:"}, {"no equals\n", "zef.conf:1"},
-           {"time = 25:00:00\n", "zef.conf:1:"}, {"version = yes\n", "zef.conf:1:"}}) {
+           {"time = 25:00:00\n", "zef.conf:1:"}, {"version = yes\n", "zef.conf:1:"},
+           {"\ndos-emulator = dosbox -exit\\\n", "zef.conf:2: --dos-emulator"}}) {
     conf(text);
     const Finished bad = RunZef({"--headless", "--drive", "C=" + disk.string()}, env);
     EXPECT_EQ(bad.status, 2) << text;
@@ -167,6 +170,15 @@ TEST_F(Program, TheScreenshotIsWrittenWhateverEndsTheRun) {
   const Finished f = RunScript("wait 0.5\nshot now.png\n", {"--screenshot", "end.png"});
   ASSERT_EQ(f.status, 0) << f.err;
   EXPECT_EQ(ReadBytes(dir / "now.png"), ReadBytes(dir / "end.png"));
+}
+
+TEST_F(Program, ATextShotOfTheDesktopIsToldOfOnStandardErrorAndTheScriptGoesOn) {
+  const Finished f = RunScript("wait 0.5\nshot desk.txt\nshot desk.png\n");
+  EXPECT_EQ(f.status, 0) << f.err;
+  EXPECT_EQ(f.err, "zef: " + (dir / "script.txt").string() +
+                       ": line 2: the screen is in graphics mode, so desk.txt has no text to show; nothing written\n");
+  EXPECT_FALSE(fs::exists(dir / "desk.txt"));
+  EXPECT_TRUE(fs::exists(dir / "desk.png"));
 }
 
 TEST_F(Program, SoundFileFollowsTheVirtualTimeline) {

@@ -1,7 +1,5 @@
 // The window host under a virtual X server, driven as a person would: the pointer moved, Ctrl+F5
 // pressed, the window closed. Its screenshot must be the headless one of the same state.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,28 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// A virtual X server on a display number of its own choosing.
-class VirtualDisplay {
- public:
-  explicit VirtualDisplay(const fs::path& xvfb) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return;
-    server_ = std::make_unique<Process>(std::vector<std::string>{xvfb.string(), "-displayfd", std::to_string(pipe_fds[1]),
-                                                                 "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    close(pipe_fds[1]);
-    std::string number;
-    char c;
-    while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(pipe_fds[0]);
-    if (!number.empty()) name_ = ":" + number;
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  std::unique_ptr<Process> server_;
-  std::string name_;
-};
 
 TEST(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
   const auto xvfb = FindInPath("Xvfb");

@@ -10,6 +10,7 @@
 #include "base/shell_state.h"
 #include "platform/audio_capture.h"
 #include "platform/devices/devices.h"
+#include "sound/blaster.h"
 #include "sound/port_log.h"
 #include "sound/wav_fixture.h"
 #include "support/test_shell.h"
@@ -211,13 +212,52 @@ TEST_F(WavTest, NoBlasterMeansNoCardAccessAtAll) {
       {"", {}},
       {"ACB D1", {}},
       {"A220 D8", {}},
-      {"A240 I5 D1", {"out 0246 01", "out 0246 00", "in 024E FF", "in 024A FF"}},  // no card there
+      {"A300 I5 D1", {"out 0306 01", "out 0306 00", "in 030E FF", "in 030A FF"}},  // no card there
   };
   for (const auto& c : cases) {
     tm.machine.dos.SetEnviron("BLASTER", c.blaster);
     PortLog log(tm);
     PlayWav("s.wav");
     EXPECT_EQ(log.Lines(), c.lines) << c.blaster;
+  }
+}
+
+TEST_F(WavTest, TheCardSitsAtTheBaseBlasterNamesAndOnlyThereSounds) {
+  const struct {
+    const char* blaster;
+    const char* reset;  // the shell's first write
+    bool sounds;
+  } cases[] = {
+      {"A220 I5 D1 T3", "out 0226 01", true},
+      {"A240 I7 D3", "out 0246 01", true},
+      {"a280 i5 d1", "out 0286 01", true},   // any letter case
+      {"A210 D1", "out 0216 01", true},      // the lowest jumper
+      {"A230 D1", "out 0236 01", true},      // every 10h between
+      {"T3 D1 A260", "out 0266 01", true},   // the A field anywhere
+      {"A300 I5 D1", "out 0306 01", false},  // no such jumper: the card stays at 220h
+      {"A225 D1", "out 022B 01", false},     // nor between the steps
+      {"A200 D1", "out 0206 01", false},
+  };
+  Write("s.wav", WavSpec{.samples = Samples(2000, '\xF0')});
+  AudioCapture audio(tm);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blaster);
+    tm.machine.dos.SetEnviron("BLASTER", c.blaster);
+    WaitSeconds(0.05f);  // past the end of the sound before
+    const size_t from = audio.left.size();
+    PortLog log(tm);
+    PlayWav("s.wav");
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), c.reset);
+    // The answer to the reset comes from base + 0Ah, and the sound plays from there on.
+    const std::string answer = "in " + std::string(c.reset).substr(4, 3) + "A AA";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), answer), c.sounds ? 1 : 0);
+    if (c.sounds) {
+      EXPECT_GT(audio.Sounding(from), 1500u * kAudioRate / 11025);
+    } else {
+      EXPECT_EQ(audio.Sounding(from), 0u);
+    }
   }
 }
 

@@ -23,8 +23,10 @@ namespace zef {
 namespace {
 
 enum Page : int16_t { kBackgroundPage = 0, kScreenSaverPage = 1 };
-// What "Ok" writes back: only the kind of setting changed last.
-enum PendingChange : int16_t { kNoChange = 0, kNewWallpaper = 1, kNewBlankTime = 2 };
+// What "Ok" writes back: every kind of setting the dialog changed.
+struct PendingChanges {
+  bool wallpaper = false, blank_time = false;
+};
 
 constexpr int16_t kWindowX1 = 189, kWindowY1 = 54, kWindowX2 = 463, kWindowY2 = 265;
 constexpr int16_t kPageX1 = 194, kPageY1 = 73, kPageX2 = 460, kPageY2 = 238;
@@ -133,14 +135,15 @@ void ChangeBlankTime(int16_t x, std::string_view caption, float step) {
   MouseShow();
 }
 
-void WriteBack(PendingChange pending) {
+void WriteBack(PendingChanges pending) {
   Settings& settings = S().settings;
-  if (pending == kNewWallpaper) {
+  if (pending.wallpaper) {
     MouseHide();
     DrawDesktop();
     MouseShow();
     WriteSetting("Background=", settings.background);
-  } else if (pending == kNewBlankTime) {
+  }
+  if (pending.blank_time) {
     MouseHide();
     WriteSetting("Blanktime=", NumberText(settings.blanktime));
     M().screen.CopyPage(1, 0);
@@ -166,7 +169,7 @@ std::string MinutesText(float blanktime) { return NumberText(blanktime / kMinute
 
 void OptionsDialog() {
   Page page = kBackgroundPage;
-  PendingChange pending = kNoChange;
+  PendingChanges pending;
   int16_t last_x = 0, last_y = 0;
 
   OpenWindow();
@@ -196,18 +199,18 @@ void OptionsDialog() {
       break;
     }
     if (page == kBackgroundPage && kOpen.HoldsPointer()) {
-      if (ChooseWallpaper()) pending = kNewWallpaper;
+      if (ChooseWallpaper()) pending.wallpaper = true;
       OpenWindow();
       DrawBackgroundPage();
       continue;
     }
     if (page == kScreenSaverPage && kShorter.HoldsPointer()) {
       ChangeBlankTime(kShorterX, "<", -kMinute);
-      pending = kNewBlankTime;
+      pending.blank_time = true;
     }
     if (page == kScreenSaverPage && kLonger.HoldsPointer()) {
       ChangeBlankTime(kLongerX, ">", kMinute);
-      pending = kNewBlankTime;
+      pending.blank_time = true;
     }
   }
   WriteBack(pending);

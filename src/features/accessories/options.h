@@ -1,6 +1,6 @@
 #pragma once
 // The Options dialog: the wallpaper on its Background page and the idle time before the screen
-// saver on its Screen Saver page; "Ok" writes the kind of setting changed last to zef2.ini.
+// saver on its Screen Saver page; "Ok" writes every setting the dialog changed to zef2.ini.
 #include <cstdint>
 #include <string>
 #include <string_view>

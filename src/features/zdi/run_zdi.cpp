@@ -39,10 +39,12 @@ void Text(int channel) {
   const WindowOrigin* origin = Origin(n);
   if (!origin) return;
   MouseHide();
-  int16_t tx = Int16Sum(origin->left + x + 3);
-  const int16_t ty = Int16Sum(origin->top + y + 18);
-  if (style == 0) DrawText(text, tx, ty, colour);
-  if (style == 1) DrawText(text, tx, ty, colour, 1, 0);
+  // A style that draws nothing places nothing either, so its position cannot overflow.
+  if (style == 0 || style == 1) {
+    int16_t tx = Int16Sum(origin->left + x + 3);
+    const int16_t ty = Int16Sum(origin->top + y + 18);
+    DrawText(text, tx, ty, colour, style, 0);  // style 1 is the shadow, in black
+  }
   MouseShow();
 }
 
@@ -54,12 +56,14 @@ void Line(int channel) {
   const WindowOrigin* origin = Origin(n);
   if (!origin) return;
   MouseHide();
-  const int16_t ax = Int16Sum(origin->left + x1 + 3), ay = Int16Sum(origin->top + y1 + 18);
-  const int16_t bx = Int16Sum(origin->left + x2 + 3), by = Int16Sum(origin->top + y2 + 18);
-  auto& screen = M().screen;
-  if (kind == 0) screen.Line(ax, ay, bx, by, colour);
-  if (kind == 1) screen.Box(ax, ay, bx, by, colour);
-  if (kind == 2) screen.FilledBox(ax, ay, bx, by, colour);
+  if (kind >= 0 && kind <= 2) {  // as for TEXT: no shape, no position to overflow
+    const int16_t ax = Int16Sum(origin->left + x1 + 3), ay = Int16Sum(origin->top + y1 + 18);
+    const int16_t bx = Int16Sum(origin->left + x2 + 3), by = Int16Sum(origin->top + y2 + 18);
+    auto& screen = M().screen;
+    if (kind == 0) screen.Line(ax, ay, bx, by, colour);
+    if (kind == 1) screen.Box(ax, ay, bx, by, colour);
+    if (kind == 2) screen.FilledBox(ax, ay, bx, by, colour);
+  }
   MouseShow();
 }
 

@@ -31,18 +31,47 @@ int32_t Scaled(uint8_t sample, int step) {
 
 }  // namespace
 
+Jumpers sb::ReadJumpers(std::string_view blaster) {
+  Jumpers jumpers;
+  std::istringstream fields{std::string(blaster)};
+  std::string field;
+  while (fields >> field) {
+    if (field.size() < 2 || !std::isdigit(static_cast<unsigned char>(field[1]))) continue;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(field[0])));
+    const long number = std::strtol(field.c_str() + 1, nullptr, letter == 'A' ? 16 : 10);
+    if (letter == 'A' && number >= kLowestBase && number <= kHighestBase && number % kBaseStep == 0)
+      jumpers.base = static_cast<uint16_t>(number);
+    if (letter == 'D' && (number == 0 || number == 1 || number == 3)) jumpers.dma = static_cast<int>(number);
+    if (letter == 'I' && (number == 2 || number == 5 || number == 7)) jumpers.irq = static_cast<int>(number);
+  }
+  return jumpers;
+}
+
 SoundBlaster::SoundBlaster(Machine& machine, Dma8237& dma, Pic8259& pic)
     : machine_(machine), dma_(dma), pic_(pic) {
   ResetMixer();
-  for (uint16_t offset = 0; offset < 0x10; ++offset) {
-    if (offset != kMixerIndexPort && offset != kMixerDataPort && offset != kResetPort &&
-        offset != kReadDataPort && offset != kWritePort && offset != kReadStatusPort)
-      continue;
-    machine.ports.Register(
-        static_cast<uint16_t>(kBasePort + offset), [this, offset](uint16_t) { return ReadPort(offset); },
-        [this, offset](uint16_t, uint8_t value) { WritePort(offset, value); });
+  // Every base the card can be set to is wired; only the one set answers, the others float.
+  for (uint16_t base = kLowestBase; base <= kHighestBase; base = static_cast<uint16_t>(base + kBaseStep)) {
+    for (const uint16_t offset :
+         {kMixerIndexPort, kMixerDataPort, kResetPort, kReadDataPort, kWritePort, kReadStatusPort}) {
+      machine.ports.Register(
+          static_cast<uint16_t>(base + offset),
+          [this, base, offset](uint16_t) -> uint8_t { return base == this->base() ? ReadPort(offset) : 0xFF; },
+          [this, base, offset](uint16_t, uint8_t value) {
+            if (base == this->base()) WritePort(offset, value);
+          });
+    }
   }
   machine.audio.AddSource(this);
+}
+
+uint16_t SoundBlaster::base() {
+  const uint64_t changes = machine_.dos.environment_changes();
+  if (changes != base_read_at_) {
+    base_ = ReadJumpers(machine_.dos.Environ("BLASTER")).base;
+    base_read_at_ = changes;
+  }
+  return base_;
 }
 
 SoundBlaster::~SoundBlaster() { machine_.audio.RemoveSource(this); }
@@ -120,17 +149,9 @@ void SoundBlaster::WriteReset(uint8_t value) {
 }
 
 void SoundBlaster::FollowBlaster() {
-  dma_channel_ = kDefaultDma;
-  irq_ = kDefaultIrq;
-  std::istringstream fields(machine_.dos.Environ("BLASTER"));
-  std::string field;
-  while (fields >> field) {
-    if (field.size() < 2 || !std::isdigit(static_cast<unsigned char>(field[1]))) continue;
-    const long number = std::strtol(field.c_str() + 1, nullptr, 10);
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(field[0])));
-    if (letter == 'D' && (number == 0 || number == 1 || number == 3)) dma_channel_ = static_cast<int>(number);
-    if (letter == 'I' && (number == 2 || number == 5 || number == 7)) irq_ = static_cast<int>(number);
-  }
+  const Jumpers jumpers = ReadJumpers(machine_.dos.Environ("BLASTER"));
+  dma_channel_ = jumpers.dma;
+  irq_ = jumpers.irq;
 }
 
 void SoundBlaster::WriteCommand(uint8_t value) {

@@ -1,11 +1,14 @@
 #pragma once
 // A Sound Blaster Pro compatible card: the DSP (reset, command and data ports, 8-bit single-cycle
-// DMA output at normal and high speed, the speaker switch) and the mixer. The card sits at 220h.
-// Like a real card's jumpers, its DMA channel and interrupt line follow the BLASTER value each
-// time the DSP is reset: D0, D1 or D3 and I2, I5 or I7, else channel 1 and line 5.
+// DMA output at normal and high speed, the speaker switch) and the mixer. Like a real card's
+// jumpers, its settings follow the BLASTER value: the base port, A210 to A280 in steps of 10h
+// (else 220h), wherever the value stands at the moment of an access; the DMA channel and the
+// interrupt line each time the DSP is reset: D0, D1 or D3 and I2, I5 or I7, else channel 1 and
+// line 5.
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string_view>
 
 #include "platform/audio.h"
 
@@ -16,7 +19,8 @@ class Dma8237;
 class Pic8259;
 
 namespace sb {
-inline constexpr uint16_t kBasePort = 0x220;
+inline constexpr uint16_t kDefaultBase = 0x220;
+inline constexpr uint16_t kLowestBase = 0x210, kHighestBase = 0x280, kBaseStep = 0x10;
 // Ports, as offsets from the base.
 inline constexpr uint16_t kMixerIndexPort = 0x04;
 inline constexpr uint16_t kMixerDataPort = 0x05;
@@ -47,6 +51,15 @@ inline constexpr uint64_t kResetAnswerMicros = 100;  // from the end of the rese
 inline constexpr uint64_t kByteMicros = 10;          // busy after each byte written
 inline constexpr int kDefaultDma = 1;
 inline constexpr int kDefaultIrq = 5;
+
+// The card's settings as it reads them from a BLASTER value: blank-separated fields, each a
+// letter and a number (hexadecimal after A); a setting the card cannot take keeps its default.
+struct Jumpers {
+  uint16_t base = kDefaultBase;
+  int dma = kDefaultDma;
+  int irq = kDefaultIrq;
+};
+Jumpers ReadJumpers(std::string_view blaster);
 }  // namespace sb
 
 class SoundBlaster : public AudioSource {
@@ -63,6 +76,8 @@ class SoundBlaster : public AudioSource {
 
   // A block is being played (or has ended and nothing has asked since).
   bool playing() const { return transfer_.active; }
+  // The base port the card answers at now.
+  uint16_t base();
   int dma_channel() const { return dma_channel_; }
   int irq() const { return irq_; }
 
@@ -97,6 +112,8 @@ class SoundBlaster : public AudioSource {
   Machine& machine_;
   Dma8237& dma_;
   Pic8259& pic_;
+  uint16_t base_ = sb::kDefaultBase;
+  uint64_t base_read_at_ = UINT64_MAX;  // the environment's change count when base_ was read
   int dma_channel_ = sb::kDefaultDma;
   int irq_ = sb::kDefaultIrq;
 

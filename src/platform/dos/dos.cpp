@@ -90,7 +90,16 @@ std::string Dos::CurrentDirectory(char letter) const {
 }
 
 void Dos::ChDir(std::string_view path) {
-  const Resolved r = Resolve(path);
+  const Resolved r = [&] {
+    try {
+      return Resolve(path);
+    } catch (const DosError& e) {
+      // DOS answers a change to a drive it does not have with "path not found", as for any
+      // other directory that is not there.
+      if (e.code == err::kDeviceUnavailable) throw DosError(err::kPathNotFound);
+      throw;
+    }
+  }();
   if (!r.exists || !r.directory) throw DosError(err::kPathNotFound);
   drives_[r.drive - 'A']->current = r.dos;
 }
@@ -343,6 +352,7 @@ void Dos::SetEnviron(std::string_view name, std::string_view value) {
   if (name.empty() || name.find('=') != std::string_view::npos) {
     throw DosError(err::kIllegalFunctionCall);
   }
+  ++environment_changes_;
   if (value.empty()) {
     environment_.erase(ToUpperAscii(name));
   } else {

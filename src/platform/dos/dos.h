@@ -42,7 +42,7 @@ class Dos {
   char current_drive() const { return current_drive_; }
   void SetCurrentDrive(char letter);           // 68 when the drive is not mapped
   std::string CurrentDirectory(char letter) const;  // "\ZEF", upper case, from the root
-  void ChDir(std::string_view path);           // 76 when the directory does not exist
+  void ChDir(std::string_view path);           // 76 when the directory or its drive does not exist
   void MkDir(std::string_view path);           // 75 when the name exists
   void RmDir(std::string_view path);           // 75 when not empty, the root or current
 
@@ -92,6 +92,9 @@ class Dos {
   std::string Environ(std::string_view name) const;
   void SetEnviron(std::string_view name, std::string_view value);  // an empty value removes it
   const std::map<std::string, std::string>& environment() const { return environment_; }
+  // Counts the changes of the environment, so that a device that follows a variable need not
+  // read it again at every access.
+  uint64_t environment_changes() const { return environment_changes_; }
 
   // The command interpreter that COMSPEC names: runs one command line and returns when it ends;
   // an empty line runs it interactively until EXIT. 53 when COMSPEC is not set.
@@ -99,8 +102,10 @@ class Dos {
 
   // The host program that runs real DOS programs, given the program's host path ("dosbox");
   // empty when there is none.
-  void SetDosEmulator(std::string program) { dos_emulator_ = std::move(program); }
-  const std::string& dos_emulator() const { return dos_emulator_; }
+  // The host command that real DOS programs are handed to: the emulator and its arguments, the
+  // program's host path going after them. Empty: such programs are refused.
+  void SetDosEmulator(std::vector<std::string> command) { dos_emulator_ = std::move(command); }
+  const std::vector<std::string>& dos_emulator() const { return dos_emulator_; }
 
   // What the command interpreter keeps from one command to the next.
   struct Interpreter {
@@ -126,7 +131,8 @@ class Dos {
   char current_drive_ = 'C';
   std::array<std::unique_ptr<DosFile>, kMaxChannels + 1> channels_;
   std::map<std::string, std::string> environment_;
-  std::string dos_emulator_;
+  uint64_t environment_changes_ = 0;
+  std::vector<std::string> dos_emulator_;
   Interpreter interpreter_;
 };
 

@@ -111,20 +111,21 @@ void StartProgram(const Program& program, std::string_view tail, CommandOutput& 
   HostCommand command;
   command.directory = WorkingFolder(program);
   if (program.kind == ProgramKind::Dos) {
-    const std::string& emulator = M().dos.dos_emulator();
+    const std::vector<std::string>& emulator = M().dos.dos_emulator();
     if (emulator.empty()) {
       CommandMessage("Cannot run DOS programs here: no DOS emulator is set (--dos-emulator).");
       return;
     }
-    const std::optional<fs::path> emulator_path = FindOnHostPath(emulator);
+    const std::optional<fs::path> emulator_path = FindOnHostPath(emulator.front());
     if (!emulator_path) {
-      CommandMessage("Cannot run DOS programs here: the DOS emulator " + emulator + " was not found.");
+      CommandMessage("Cannot run DOS programs here: the DOS emulator " + emulator.front() + " was not found.");
       return;
     }
     // The emulator is the person's own host program: it gets their whole environment, which
     // it needs to open its window and its sound.
     command.program = *emulator_path;
-    command.arguments = {program.host_path.string()};
+    command.arguments.assign(emulator.begin() + 1, emulator.end());
+    command.arguments.push_back(program.host_path.string());
     command.environment = HostEnvironment();
   } else {
     command.program = program.host_path;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "base/shell_state.h"
 #include "features/accessories/text_on_screen.h"
 #include "features/desktop/desktop.h"
+#include "platform/errors.h"
 #include "support/input.h"
 #include "support/look.h"
 #include "support/page_compare.h"
@@ -178,9 +180,9 @@ TEST_F(OptionsTest, AnAcceptedWallpaperRedrawsTheDesktopAndIsWrittenBack) {
   }
 }
 
-TEST_F(OptionsTest, OkWritesOnlyTheKindOfSettingChangedLast) {
-  const std::string wallpaper = WithLine(kIni, "background=tile", "Background=hills.bmg");
-  const std::string blank_time = WithLine(kIni, "blanktime=300", "Blanktime= 360");
+TEST_F(OptionsTest, OkWritesEverySettingTheDialogChanged) {
+  const std::string both =
+      WithLine(WithLine(kIni, "background=tile", "Background=hills.bmg"), "blanktime=300", "Blanktime= 360");
   const auto choose_hills = [](Input& input) {
     Click(input, kOpen);
     input.Type("hills.bmg").Key(13);
@@ -189,34 +191,62 @@ TEST_F(OptionsTest, OkWritesOnlyTheKindOfSettingChangedLast) {
     Click(input, kScreenSaverTab);
     Click(input, kLonger);
   };
+  const struct {
+    const char* what;
+    std::function<void(Input&)> changes;
+  } cases[] = {
+      {"blank time, then wallpaper",
+       [&](Input& input) {
+         longer(input);
+         Click(input, kBackgroundTab);
+         choose_hills(input);
+       }},
+      {"wallpaper, then blank time",
+       [&](Input& input) {
+         choose_hills(input);
+         longer(input);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tm.WriteFile("zef/zef2.ini", kIni);
+    S().settings.background = "tile";
+    S().settings.blanktime = 300;
+    DrawDesktop();
+    Input input(tm);
+    c.changes(input);
+    Click(input, kOk);
+    Run(input);
+    EXPECT_EQ(Ini(), both);
+    EXPECT_EQ(S().settings.blanktime, 360);
+    EXPECT_EQ(S().settings.background, "hills.bmg");
+    // The desktop shows the new wallpaper.
+    const Page after = Snapshot(0);
+    EXPECT_FALSE(SamePage(after, desktop));
+    DrawDesktop();
+    EXPECT_TRUE(SamePage(after, Snapshot(0)));
+    EXPECT_FALSE(tm.Exists("zef/zef2.tmp"));
+  }
+}
 
-  {
-    SCOPED_TRACE("blank time, then wallpaper");
-    Input input(tm);
-    longer(input);
-    Click(input, kBackgroundTab);
-    choose_hills(input);
-    Click(input, kOk);
-    Run(input);
-    EXPECT_EQ(Ini(), wallpaper);
-    EXPECT_EQ(S().settings.blanktime, 360);  // in effect for this run all the same
-    EXPECT_FALSE(SamePage(Snapshot(0), desktop));
+TEST_F(OptionsTest, OkRedrawsTheDesktopBeforeItWritesAnything) {
+  // A desktop that can no longer be drawn ends the shell at the redraw: neither setting may be
+  // in the file by then.
+  Input input(tm);
+  Click(input, kScreenSaverTab);
+  Click(input, kLonger);
+  Click(input, kBackgroundTab);
+  Click(input, kOpen);
+  input.Type("hills.bmg").Key(13);
+  input.Then([this](Machine&) { std::filesystem::remove(tm.disk / "zef/ibutton.bmg"); });
+  Click(input, kOk);
+  try {
+    OptionsDialog();
+    ADD_FAILURE() << "no error";
+  } catch (const DosError& e) {
+    EXPECT_EQ(e.code, err::kFileNotFound);
   }
-  tm.WriteFile("zef/zef2.ini", kIni);
-  S().settings.background = "tile";
-  S().settings.blanktime = 300;
-  DrawDesktop();
-  {
-    SCOPED_TRACE("wallpaper, then blank time");
-    Input input(tm);
-    choose_hills(input);
-    longer(input);
-    Click(input, kOk);
-    Run(input);
-    EXPECT_EQ(Ini(), blank_time);
-    EXPECT_EQ(S().settings.background, "hills.bmg");  // kept, but not drawn
-    EXPECT_TRUE(SamePage(Snapshot(0), desktop));
-  }
+  EXPECT_EQ(Ini(), kIni);
 }
 
 TEST_F(OptionsTest, AnEmptyOrUnknownNameChangesNothing) {

@@ -65,11 +65,15 @@ TEST_F(RunZdiTest, CommandsDrawAtTheirWindowsOrigin) {
       {"text plain", "TEXT\r\n5,10,20,Hi,4,0\r\n[END]\r\n", [] { DrawText("Hi", 113, 98, 4); }},
       {"text shadowed", "TEXT\r\n5,10,20,Hi,4,1\r\n[END]\r\n", [] { DrawText("Hi", 113, 98, 4, 1, 0); }},
       {"text style 2", "TEXT\r\n5,10,20,Hi,4,2\r\n[END]\r\n", [] {}},
+      // No style, no text: a position beyond 16 bits is never worked out.
+      {"text style 2 past 16 bits", "TEXT\r\n5,32767,0,Hi,4,2\r\n[END]\r\n", [] {}},
+      {"text style -1 past 16 bits", "TEXT\r\n5,0,32767,Hi,4,-1\r\n[END]\r\n", [] {}},
       {"text in a window never drawn", "TEXT\r\n7,10,20,Hi,4,0\r\n[END]\r\n", [] { DrawText("Hi", 13, 38, 4); }},
       {"line", "LINE\r\n5,0,0,50,30,2,0\r\n[END]\r\n", [&] { screen.Line(103, 78, 153, 108, 2); }},
       {"outline", "LINE\r\n5,0,0,50,30,2,1\r\n[END]\r\n", [&] { screen.Box(103, 78, 153, 108, 2); }},
       {"filled", "LINE\r\n5,50,30,0,0,2,2\r\n[END]\r\n", [&] { screen.FilledBox(103, 78, 153, 108, 2); }},
       {"line kind 3", "LINE\r\n5,0,0,50,30,2,3\r\n[END]\r\n", [] {}},
+      {"line kind 3 past 16 bits", "LINE\r\n5,0,0,32767,30,2,3\r\n[END]\r\n", [] {}},
       {"keywords in any case", "text\r\n5,10,20,Hi,4,0\r\n[End]\r\n", [] { DrawText("Hi", 113, 98, 4); }},
       {"a whole command on one line", "TEXT,5,10,20,Hi,4,0\r\n[END]\r\n", [] { DrawText("Hi", 113, 98, 4); }},
       {"a field that reads like a keyword", "[NAME]\r\nTEXT\r\nTEXT\r\n5,0,0,[END],4,0\r\n[END]\r\n",
@@ -166,6 +170,8 @@ TEST_F(RunZdiTest, ScriptsThatRunOutEndInputPastEnd) {
       {"fields cut short", "TEXT\r\n5,10,20\r\n", err::kInputPastEnd},
       {"icon closed in lower case", "[ICON]\r\n1,1\r\n4\r\n[endicon]\r\n[END]\r\n", err::kInputPastEnd},
       {"an offset beyond 16 bits", "TEXT\r\n5,32767,0,X,4,0\r\n[END]\r\n", err::kOverflow},
+      {"a shadowed text beyond 16 bits", "TEXT\r\n5,0,32767,X,4,1\r\n[END]\r\n", err::kOverflow},
+      {"a line beyond 16 bits", "LINE\r\n5,0,0,0,32767,2,2\r\n[END]\r\n", err::kOverflow},
   };
   for (const auto& c : cases) {
     SetOrigin(5, 100, 60);

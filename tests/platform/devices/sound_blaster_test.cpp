@@ -91,6 +91,28 @@ TEST_F(SoundBlasterTest, DmaChannelAndInterruptFollowBlasterAtEachReset) {
   }
 }
 
+TEST_F(SoundBlasterTest, OnlyTheBaseBlasterNamesAnswersAndItFollowsEachChange) {
+  const struct {
+    const char* blaster;
+    uint16_t base;
+  } cases[] = {
+      {"A240 I7 D3", 0x240}, {"a210", 0x210}, {"A280 D1", 0x280}, {"D1 I5 A250 T3", 0x250},
+      {"", 0x220},           {"A300 D1", 0x220}, {"A225", 0x220},   {"A20 D1", 0x220},
+      {"A2AZ", 0x220},  // a hexadecimal number past the jumpers
+      {"A 240", 0x220}, {"AB20", 0x220}, {"A230 A260", 0x260},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blaster);
+    tm.machine.dos.SetEnviron("BLASTER", c.blaster);
+    EXPECT_EQ(card().base(), c.base);
+    for (uint16_t base = 0x200; base <= 0x290; base += 0x10) {
+      Out(static_cast<uint16_t>(base + 6), 1);
+      Out(static_cast<uint16_t>(base + 6), 0);
+      EXPECT_EQ(In(static_cast<uint16_t>(base + 0xA)), base == c.base ? 0xAA : 0xFF) << std::hex << base;
+    }
+  }
+}
+
 TEST_F(SoundBlasterTest, BlockEndsWhenItsBytesHavePlayedAtTheTimeConstantsRate) {
   const struct {
     uint8_t time_constant;

@@ -117,6 +117,7 @@ TEST_F(DosTest, EachDriveKeepsItsCurrentDirectory) {
   EXPECT_EQ(dos().CurrentDirectory('D'), "\\");
   EXPECT_EQ(ErrorOf([] { dos().ChDir("c:\\nosuch"); }), err::kPathNotFound);
   EXPECT_EQ(ErrorOf([] { dos().ChDir("c:\\zef\\zef2.ini"); }), err::kPathNotFound);
+  EXPECT_EQ(ErrorOf([] { dos().ChDir("q:\\zef"); }), err::kPathNotFound);
   EXPECT_EQ(ErrorOf([] { dos().SetCurrentDrive('Q'); }), err::kDeviceUnavailable);
   EXPECT_EQ(dos().CurrentDirectory('C'), "\\ZEF");
 }

@@ -180,29 +180,30 @@ TEST_F(RunProgramTest, DosProgramsGoToTheDosEmulator) {
     EXPECT_EQ(ScreenText(), refused) << name;
   }
 
-  M().dos.SetDosEmulator("zef-none");
+  M().dos.SetDosEmulator({"zef-none"});
   Run("game");
   EXPECT_EQ(ScreenText(), "Cannot run DOS programs here: the DOS emulator zef-none was not found.\n");
 
-  // The emulator gets the program's host path as its one argument, and is found on the PATH.
+  // The emulator gets its own arguments, then the program's host path, each word as it is; it is
+  // found on the PATH.
   const fs::path host_bin = tm.disk.string() + "-hostbin";
   fs::create_directories(host_bin);
   {
-    std::ofstream(host_bin / "zef-fake-emulator") << "#!/bin/sh\necho \"emulating $# $1\"\n";
+    std::ofstream(host_bin / "zef-fake-emulator") << "#!/bin/sh\necho \"emulating $#\"\nfor a; do echo \"[$a]\"; done\n";
   }
   fs::permissions(host_bin / "zef-fake-emulator", fs::perms::owner_all);
   const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (host_bin.string() + ":" + saved_path).c_str(), 1);
-  M().dos.SetDosEmulator("zef-fake-emulator");
+  M().dos.SetDosEmulator({"zef-fake-emulator"});
   Run("tiny");
   const std::string by_name = ScreenText();
   ::setenv("PATH", saved_path.c_str(), 1);
-  M().dos.SetDosEmulator((host_bin / "zef-fake-emulator").string());
+  M().dos.SetDosEmulator({(host_bin / "zef-fake-emulator").string(), "-exit", "two words"});
   Run("game.exe");
   const std::string by_path = ScreenText();
   fs::remove_all(host_bin);
-  EXPECT_EQ(by_name, "emulating 1 " + (fs::canonical(tm.disk) / "ZEF/tiny.com").string() + "\n");
-  EXPECT_EQ(by_path, "emulating 1 " + (fs::canonical(tm.disk) / "ZEF/game.exe").string() + "\n");
+  EXPECT_EQ(by_name, "emulating 1\n[" + (fs::canonical(tm.disk) / "ZEF/tiny.com").string() + "]\n");
+  EXPECT_EQ(by_path, "emulating 3\n[-exit]\n[two words]\n[" + (fs::canonical(tm.disk) / "ZEF/game.exe").string() + "]\n");
 }
 
 TEST_F(RunProgramTest, AFileThatIsNoProgramIsNeverHandedToAShell) {
