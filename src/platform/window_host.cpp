@@ -57,7 +57,7 @@ constexpr size_t kFrameColours = 18;
 // Video drivers that show nothing to a person: a display only when asked for by name.
 bool ShowsNothing(const char* driver) {
   const std::string_view name = driver ? driver : "";
-  return name == "offscreen" || name == "dummy" || name == "evdev";
+  return name == "offscreen" || name == "dummy";
 }
 
 // The pointer, hot spot at the tip: '#' black outline, '.' white.
