@@ -6,7 +6,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 source ./run.sh
 
 install_missing "${build_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libx11-dev \
-  xvfb xdotool imagemagick sox man-db
+  xvfb xdotool evilwm imagemagick sox man-db
 jobs=$(nproc)
 
 cmake -S . -B build -DZEF_TESTS=ON -DZEF_BENCH=ON -DZEF_SANITIZE=OFF >/dev/null

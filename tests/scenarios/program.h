@@ -61,6 +61,8 @@ Finished RunZef(const std::vector<std::string>& args, const std::vector<std::str
 
 // Asks a window of an X display to close, as a window manager does (WM_DELETE_WINDOW).
 bool CloseWindow(const std::string& display, unsigned long window);
+// Whether a window manager runs on the X display (it holds the root window's redirection).
+bool HasWindowManager(const std::string& display);
 
 // How many pixels of two screenshots differ outside the clock box, whose text differs between runs
 // at different times of day; SIZE_MAX when they are not both whole screens.
