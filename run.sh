@@ -37,7 +37,7 @@ install_missing() {
   apt_get_waiting install -y --no-install-recommends "${missing[@]}"
 }
 
-build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
+build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev libx11-dev)
 
 main() {
   local here

@@ -7,7 +7,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 source ./run.sh
 
 install_missing "${build_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libx11-dev \
-  xvfb xdotool imagemagick sox man-db dosbox
+  xvfb xdotool evilwm imagemagick sox man-db dosbox
 jobs=$(nproc)
 
 # The tests' builds: RelWithDebInfo, and Debug with the sanitizers; warnings are errors in both.

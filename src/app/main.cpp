@@ -38,6 +38,7 @@ namespace fs = std::filesystem;
 namespace zef {
 namespace {
 
+constexpr int kNoMouseStatus = 1;
 constexpr int kBadUse = 2;
 constexpr int kInternalFailure = 70;
 constexpr double kDefaultHeadlessTime = 9 * 3600.0;
@@ -438,10 +439,13 @@ int Main(int argc, char** argv) {
     wait.micros = kStartScreenMicros;
     return RunHeadless(run, {wait});
   }
-  return RunOn(*window, run, [&window](Machine& machine, WavWriter* wav) {
+  const int status = RunOn(*window, run, [&window](Machine& machine, WavWriter* wav) {
     window->Attach(machine);
     if (wav) window->SetAudioTap([wav](const int16_t* stereo, size_t frames) { wav->Write(stereo, frames); });
   });
+  // The window closes at once: say why, as the screen did.
+  if (status == kNoMouseStatus) std::fputs("zef: Mouse not found\n", stderr);
+  return status;
 }
 
 }  // namespace

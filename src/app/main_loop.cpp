@@ -20,7 +20,11 @@ constexpr int16_t kHotCornerX = 639, kHotCornerY = 0;
 
 void DrawClock() {
   MainLoop& loop = S().loop;
-  std::string text = ClockText();
+  // The text is made only when the second moved on: this runs on every pass of the loop.
+  const uint32_t second = M().clock.Second();
+  if (second == loop.clock_second) return;
+  loop.clock_second = second;
+  std::string text = ClockText(second);
   if (text == loop.last_clock) return;
   loop.last_clock = std::move(text);
   const auto right = static_cast<int>(kClockX + 8 * loop.last_clock.size());
@@ -30,8 +34,10 @@ void DrawClock() {
 
 }  // namespace
 
-std::string ClockText() {
-  const std::string time = M().clock.TimeText();
+std::string ClockText() { return ClockText(M().clock.Second()); }
+
+std::string ClockText(uint32_t second) {
+  const std::string time = Clock::TimeTextOf(second);
   std::string hours = time.substr(0, 2);
   std::string_view suffix = "am";
   // A text comparison, so noon itself stays "am".

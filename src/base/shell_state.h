@@ -42,6 +42,7 @@ struct MainLoop {
   int16_t last_x = 0, last_y = 0; // position seen by the pass before
   double idle_timer = 0;          // seconds since midnight of the last movement or click
   std::string last_clock;         // what the clock box shows
+  uint32_t clock_second = UINT32_MAX;  // the second of the day it shows
 };
 
 struct SoundState {

@@ -10,6 +10,12 @@ void AudioOutput::RemoveSource(AudioSource* source) { std::erase(sources_, sourc
 
 void AudioOutput::RenderUntil(uint64_t micros) {
   const uint64_t until = FrameAt(micros);
+  if (!sink_) {
+    if (rendered_ >= until) return;
+    for (AudioSource* source : sources_) source->Skip(rendered_, static_cast<size_t>(until - rendered_));
+    rendered_ = until;
+    return;
+  }
   while (rendered_ < until) {
     const size_t frames = static_cast<size_t>(std::min<uint64_t>(until - rendered_, 4096));
     mix_.assign(frames * 2, 0);

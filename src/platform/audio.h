@@ -15,6 +15,8 @@ class AudioSource {
   // Adds the source's sound for `frames` stereo frames starting at frame `first` of the timeline
   // into `mix` (interleaved left, right).
   virtual void Render(uint64_t first, size_t frames, int32_t* mix) = 0;
+  // The same span passes unheard: the source moves on exactly as Render would, without mixing.
+  virtual void Skip(uint64_t first, size_t frames) = 0;
 };
 
 class AudioOutput {
@@ -25,7 +27,8 @@ class AudioOutput {
   void RemoveSource(AudioSource* source);
   void SetSink(Sink sink) { sink_ = std::move(sink); }
 
-  // Mixes and hands to the sink everything up to machine time `micros` not yet rendered.
+  // Mixes and hands to the sink everything up to machine time `micros` not yet rendered. Without
+  // a sink nothing is mixed, but the sources move on all the same.
   void RenderUntil(uint64_t micros);
   uint64_t rendered_frames() const { return rendered_; }
   static uint64_t FrameAt(uint64_t micros) { return micros * kAudioRate / 1000000; }

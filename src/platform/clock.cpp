@@ -19,8 +19,9 @@ uint32_t Clock::Ticks() {
 
 double Clock::Timer() { return static_cast<double>(static_cast<float>(Ticks() / kTicksPerSecond)); }
 
-std::string Clock::TimeText() {
-  const auto seconds = static_cast<uint32_t>(Ticks() / kTicksPerSecond);
+uint32_t Clock::Second() { return static_cast<uint32_t>(Ticks() / kTicksPerSecond); }
+
+std::string Clock::TimeTextOf(uint32_t seconds) {
   char text[16];
   std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
   return text;

@@ -21,8 +21,11 @@ class Clock {
   void SetStart(double seconds_since_midnight);
   // Seconds since midnight, in whole ticks (TIMER). Polls the host.
   double Timer();
+  // Whole seconds since midnight, as TIME$ counts them. Polls the host.
+  uint32_t Second();
   // "hh:mm:ss", 24-hour (TIME$). Polls the host.
-  std::string TimeText();
+  std::string TimeText() { return TimeTextOf(Second()); }
+  static std::string TimeTextOf(uint32_t second);
   // Busy waits the length that `iterations` empty loop passes stand for.
   void CountingLoop(long iterations);
 

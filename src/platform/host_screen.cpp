@@ -30,7 +30,13 @@ bool CursorShown(const ScreenDevice& screen, uint64_t now) {
 
 void ComposeFrame(const ScreenDevice& screen, const MouseDriver& mouse, bool cursor_shown,
                   std::vector<uint8_t>& inks) {
-  inks = ShownIndices(screen);
+  if (screen.mode() == ScreenMode::Graphics) {
+    // Copied into the frame the host keeps, so a frame costs no allocation.
+    const uint8_t* page = screen.page(screen.shown_page());
+    inks.assign(page, page + size_t{kScreenWidth} * kScreenHeight);
+  } else {
+    inks = ShownIndices(screen);
+  }
   for (uint8_t& ink : inks) ink &= 15;
   if (cursor_shown) {
     const int row = screen.cursor_row(), column = std::min(screen.cursor_column(), kTextColumns);

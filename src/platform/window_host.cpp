@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/changed_rects.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/devices/devices.h"
@@ -20,16 +21,20 @@
 #include "platform/host_screen.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/picture_scaler.h"
 #include "platform/png.h"
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "platform/wav_writer.h"
+#include "platform/window_manager.h"
 
 namespace zef {
 
 namespace {
 
-constexpr uint64_t kFrameMicros = 1000000 / 60;
+constexpr int kDefaultRefreshRate = 60;
+// Until the shell first reads its input it is still drawing: no frame before then, or this long.
+constexpr uint64_t kFirstFrameLatestMicros = 1000000;
 constexpr uint64_t kPumpMicros = 1000;   // how often a busy shell's polls look at the window's events
 constexpr uint64_t kAudioMicros = 3000;  // how often sound is handed to the device
 // The longest sleep while the shell reads ports: the sound driver waits there for the card, and
@@ -42,6 +47,12 @@ constexpr size_t kBytesPerFrame = 4;
 constexpr size_t kCushionFrames = kAudioRate * 15 / 1000;  // queued ahead when sound starts
 constexpr size_t kMaxQueuedFrames = kAudioRate / 25;  // beyond this, silence is dropped to catch up
 constexpr size_t kSilenceKept = kAudioRate / 20;      // silence between sounds still queued
+
+// Video drivers that show nothing to a person: a display only when asked for by name.
+bool ShowsNothing(const char* driver) {
+  const std::string_view name = driver ? driver : "";
+  return name == "offscreen" || name == "dummy";
+}
 
 struct BiosKey {
   uint8_t character, scan;
@@ -128,7 +139,10 @@ struct WindowHost::Impl {
   void Tend(uint64_t now);
   void RenderAudio(uint64_t now);
   bool Dirty(uint64_t now) const;
+  void Compose(uint64_t now);
+  bool FitToWindow();
   void Present(uint64_t now);
+  void ToggleFullScreen();
   void Sleep(uint64_t now, uint64_t until);
   uint64_t NextWake(uint64_t now, uint64_t until) const;
   // Sound is playing, or a device has just begun a sound that must reach the speaker at once.
@@ -136,6 +150,7 @@ struct WindowHost::Impl {
     return audio != 0 && (silent_run <= kSilenceKept || M().devices->Sounding(now));
   }
   void Sink(const int16_t* stereo, size_t frames);
+  void ChooseSink();  // sound is mixed only while someone takes it
   void Screenshot();
   void ToggleRecording();
 
@@ -143,13 +158,24 @@ struct WindowHost::Impl {
   int shown_height;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  SDL_Texture* prescaled = nullptr;  // nearest-neighbour enlargement, then smoothed to the window
-  int prescaled_w = 0, prescaled_h = 0;
   SDL_AudioDeviceID audio = 0;
-  std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t{kScreenWidth} * kScreenHeight);
-  std::vector<uint8_t> inks;
+  Machine* machine = nullptr;
+  uint64_t frame_micros = 1000000 / kDefaultRefreshRate;  // one display refresh
+
+  // The frame: what the screen, the text cursor and the pointer make, and what the window shows.
+  std::vector<uint8_t> composed = std::vector<uint8_t>(size_t{kScreenWidth} * kScreenHeight);
+  std::vector<uint8_t> shown = std::vector<uint8_t>(size_t{kScreenWidth} * kScreenHeight);
+  std::array<uint32_t, kInkCount> colours{}, shown_colours{};
+  SDL_Surface* surface = nullptr;  // the window's own; SDL makes it anew when the size changes
+  SDL_Surface* staging = nullptr;  // where the window's pixel format is not 0x00RRGGBB
+  int surface_w = 0, surface_h = 0;
+  SDL_Rect picture{};              // where the screen lies in the window
+  PictureScaler scaler;
+  bool redraw_all = true;          // the window lost what it showed (first frame, resize, expose)
+  bool first_frame_due = false;
+  uint64_t frames_sent = 0;
+  enum class FullScreen { Off, ByManager, Covering } full_screen = FullScreen::Off;
+  SDL_Rect windowed{};  // the window's place and size before full screen
 
   uint64_t last_pump = 0, last_present = 0, last_audio = 0;
   bool force_present = true;
@@ -169,28 +195,34 @@ struct WindowHost::Impl {
 };
 
 WindowHost::Impl::Impl(const WindowOptions& o) : options(o), shown_height(o.square_pixels ? kScreenHeight : 480) {
+  // A window nobody can see is no window: without a display SDL would fall back on such a driver.
+  const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+  if (!driver_chosen && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw NoDisplay("no display found");
+  }
+  // Made once, as it stays: drawn by the processor into the window's own pixels. SDL would put a
+  // renderer behind them, which in software costs many times the frame; the environment may still
+  // ask for one where a graphics processor makes it pay.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   window = SDL_CreateWindow("Zef 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth, shown_height,
                             SDL_WINDOW_RESIZABLE);
-  if (window) renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer)
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-  if (!texture) {
+  if (!window || !SDL_GetWindowSurface(window)) {
     const std::string why = SDL_GetError();
-    if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw NoDisplay(why);
   }
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window), 0), &mode) == 0 && mode.refresh_rate > 0)
+    frame_micros = 1000000 / static_cast<uint64_t>(mode.refresh_rate);
   SDL_SetWindowMinimumSize(window, kScreenWidth / 2, shown_height / 2);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
 
   // Without a sound device the shell runs all the same, in silence.
+  std::string no_sound;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{};
     want.freq = kAudioRate;
@@ -200,14 +232,13 @@ WindowHost::Impl::Impl(const WindowOptions& o) : options(o), shown_height(o.squa
     audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (audio != 0) SDL_PauseAudioDevice(audio, 0);
   }
+  if (audio == 0) std::fprintf(stderr, "zef: no sound device (%s); the shell runs silent\n", SDL_GetError());
 }
 
 WindowHost::Impl::~Impl() {
   if (recording_on) recording.Close();
   if (audio != 0) SDL_CloseAudioDevice(audio);
-  if (prescaled) SDL_DestroyTexture(prescaled);
-  SDL_DestroyTexture(texture);
-  SDL_DestroyRenderer(renderer);
+  if (staging) SDL_FreeSurface(staging);
   SDL_DestroyWindow(window);
   SDL_Quit();
 }
@@ -230,8 +261,16 @@ bool WindowHost::Impl::Pump() {
       case SDL_QUIT:
         throw HostQuit{};
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw HostQuit{};
-        force_present = true;
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: throw HostQuit{};
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            redraw_all = force_present = true;
+            break;
+          default: break;
+        }
         break;
       case SDL_MOUSEMOTION:
         MovePointer(event.motion.x, event.motion.y);
@@ -262,11 +301,7 @@ bool WindowHost::Impl::Key(const SDL_KeyboardEvent& event) {
   const uint16_t mod = event.keysym.mod;
   const bool alt = (mod & KMOD_ALT) != 0, ctrl = (mod & KMOD_CTRL) != 0;
   if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
-    if (!event.repeat) {
-      const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      force_present = true;
-    }
+    if (!event.repeat) ToggleFullScreen();
     return false;
   }
   if (ctrl && (sym == SDLK_F5 || sym == SDLK_F6)) {
@@ -313,50 +348,45 @@ void WindowHost::Impl::RenderAudio(uint64_t now) {
 
 void WindowHost::Impl::Tend(uint64_t now) {
   if (now - last_audio >= kAudioMicros) RenderAudio(now);
-  if (Dirty(now) && (force_present || now - last_present >= kFrameMicros)) Present(now);
+  if (!first_frame_due && now < kFirstFrameLatestMicros) return;
+  if (Dirty(now) && (force_present || now - last_present >= frame_micros)) Present(now);
 }
 
+void WindowHost::Impl::Compose(uint64_t now) {
+  const ScreenDevice& screen = M().screen;
+  const MouseDriver& mouse = M().mouse;
+  for (int i = 0; i < 16; ++i) {
+    const Rgb c = screen.palette(i);
+    colours[i] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+  }
+  colours[kPointerBlack] = 0x000000u;
+  colours[kPointerWhite] = 0xFFFFFFu;
+  ComposeFrame(screen, mouse, CursorShown(screen, now), composed);
+}
+
+// Takes the window's surface as it is now; true when its size or place changed, so that all of it
+// is drawn anew.
+bool WindowHost::Impl::FitToWindow() {
+  SDL_Surface* now = SDL_GetWindowSurface(window);
+  if (!now) return false;
+  if (now == surface && now->w == surface_w && now->h == surface_h) return false;
+  surface = now;
+  surface_w = now->w;
+  surface_h = now->h;
+  picture = Fit(surface_w, surface_h, shown_height);
+  scaler.Resize(kScreenWidth, kScreenHeight, picture.w, picture.h);
+  if (staging) SDL_FreeSurface(staging);
+  staging = nullptr;
+  const Uint32 format = now->format->format;
+  if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888)
+    staging = SDL_CreateRGBSurfaceWithFormat(0, surface_w, surface_h, 32, SDL_PIXELFORMAT_RGB888);
+  return true;
+}
+
+// Only what changed since the last frame is scaled, converted and sent to the window.
 void WindowHost::Impl::Present(uint64_t now) {
   const ScreenDevice& screen = M().screen;
   const MouseDriver& mouse = M().mouse;
-  std::array<uint32_t, kInkCount> colours;
-  for (int i = 0; i < 16; ++i) {
-    const Rgb c = screen.palette(i);
-    colours[i] = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
-  }
-  colours[kPointerBlack] = 0xFF000000u;
-  colours[kPointerWhite] = 0xFFFFFFFFu;
-  ComposeFrame(screen, mouse, CursorShown(screen, now), inks);
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = colours[inks[i]];
-  SDL_UpdateTexture(texture, nullptr, pixels.data(), kScreenWidth * static_cast<int>(sizeof(uint32_t)));
-
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer, &width, &height);
-  const SDL_Rect dest = Fit(width, height, shown_height);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  // Whole-pixel enlargement first, then a smooth scale to the window: sharp, without uneven rows.
-  const int wide = std::clamp((dest.w + kScreenWidth - 1) / kScreenWidth, 1, 6);
-  const int high = std::clamp((dest.h + kScreenHeight - 1) / kScreenHeight, 1, 6);
-  if ((wide > 1 || high > 1) && SDL_RenderTargetSupported(renderer)) {
-    if (!prescaled || prescaled_w != wide * kScreenWidth || prescaled_h != high * kScreenHeight) {
-      if (prescaled) SDL_DestroyTexture(prescaled);
-      prescaled_w = wide * kScreenWidth;
-      prescaled_h = high * kScreenHeight;
-      prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, prescaled_w, prescaled_h);
-      if (prescaled) SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
-    }
-  }
-  if (prescaled && prescaled_w == wide * kScreenWidth && prescaled_h == high * kScreenHeight &&
-      SDL_SetRenderTarget(renderer, prescaled) == 0) {
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_RenderCopy(renderer, prescaled, nullptr, &dest);
-  } else {
-    SDL_RenderCopy(renderer, texture, nullptr, &dest);
-  }
-  SDL_RenderPresent(renderer);
-
   presented_generation = screen.generation();
   presented_cursor = CursorShown(screen, now);
   presented_pointer = mouse.pointer_visible();
@@ -364,13 +394,78 @@ void WindowHost::Impl::Present(uint64_t now) {
   presented_y = mouse.y();
   force_present = false;
   last_present = now;
+
+  Compose(now);
+  if (FitToWindow() || colours != shown_colours) redraw_all = true;
+  if (!surface) return;
+  std::vector<PictureRect> changed;
+  if (redraw_all) {
+    changed.push_back({0, 0, kScreenWidth, kScreenHeight});
+  } else {
+    changed = ChangedRects(shown.data(), composed.data(), kScreenWidth, kScreenHeight);
+    if (changed.empty()) return;
+  }
+
+  SDL_Surface* target = staging ? staging : surface;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  auto* pixels = static_cast<uint32_t*>(target->pixels);
+  const size_t pitch = static_cast<size_t>(target->pitch) / sizeof(uint32_t);
+  std::vector<SDL_Rect> rects;
+  if (redraw_all) {
+    // The bars beside or above and below the picture.
+    for (int y = 0; y < surface_h; ++y) std::fill_n(pixels + static_cast<size_t>(y) * pitch, surface_w, 0u);
+    rects.push_back({0, 0, surface_w, surface_h});
+  }
+  uint32_t* origin = pixels + static_cast<size_t>(picture.y) * pitch + static_cast<size_t>(picture.x);
+  for (const PictureRect& piece : changed) {
+    const PictureRect part = scaler.Shown(piece);
+    scaler.Draw(composed.data(), colours.data(), part, origin, pitch);
+    if (!redraw_all) rects.push_back({picture.x + part.x, picture.y + part.y, part.w, part.h});
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (staging)
+    for (SDL_Rect rect : rects) SDL_BlitSurface(staging, &rect, surface, &rect);
+  SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+  ++frames_sent;
+  redraw_all = false;
+  shown.swap(composed);
+  shown_colours = colours;
+}
+
+// Full screen as the window manager makes it; on a bare X server, where nobody would, the window
+// itself covers the display without its border. Back, it has its size and place again.
+void WindowHost::Impl::ToggleFullScreen() {
+  redraw_all = force_present = true;
+  if (full_screen == FullScreen::Off) {
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    if (WindowManagerDoesFullScreen(window)) {
+      if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) full_screen = FullScreen::ByManager;
+      return;
+    }
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) != 0) return;
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, display.x, display.y);
+    SDL_SetWindowSize(window, display.w, display.h);
+    full_screen = FullScreen::Covering;
+    return;
+  }
+  if (full_screen == FullScreen::ByManager) SDL_SetWindowFullscreen(window, 0);
+  SDL_SetWindowSize(window, windowed.w, windowed.h);
+  if (full_screen == FullScreen::Covering) {
+    SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+  }
+  full_screen = FullScreen::Off;
 }
 
 // The earliest moment something may need doing: the end of a wait, the next frame to show, the
 // next sound block to hand over.
 uint64_t WindowHost::Impl::NextWake(uint64_t now, uint64_t until) const {
   uint64_t wake = until;
-  if (Dirty(now)) wake = std::min(wake, last_present + kFrameMicros);
+  if (!first_frame_due) wake = std::min(wake, std::max(now, kFirstFrameLatestMicros));
+  else if (Dirty(now)) wake = std::min(wake, last_present + frame_micros);
   if (M().screen.mode() == ScreenMode::Text) wake = std::min(wake, (now / kCursorBlinkMicros + 1) * kCursorBlinkMicros);
   if (AudioActive(now)) wake = std::min(wake, last_audio + kAudioMicros);
   return std::max(wake, now);
@@ -422,6 +517,7 @@ void WindowHost::Impl::ToggleRecording() {
   if (recording_on) {
     recording.Close();
     recording_on = false;
+    ChooseSink();
     std::fprintf(stderr, "zef: sound recording stopped\n");
     return;
   }
@@ -429,6 +525,7 @@ void WindowHost::Impl::ToggleRecording() {
   std::filesystem::create_directories(options.capture, ec);
   const auto path = NextCapture(options.capture, "wav");
   recording_on = recording.Open(path);
+  ChooseSink();
   std::fprintf(stderr, recording_on ? "zef: recording sound to %s\n" : "zef: cannot record sound to %s\n",
                path.string().c_str());
 }
@@ -436,15 +533,33 @@ void WindowHost::Impl::ToggleRecording() {
 WindowHost::WindowHost(const WindowOptions& options) : impl_(std::make_unique<Impl>(options)) {}
 WindowHost::~WindowHost() = default;
 
-void WindowHost::Attach(Machine& machine) {
-  machine.audio.SetSink([impl = impl_.get()](const int16_t* stereo, size_t frames) { impl->Sink(stereo, frames); });
+void WindowHost::Impl::ChooseSink() {
+  if (!machine) return;
+  if (audio != 0 || tap || recording_on) {
+    machine->audio.SetSink([this](const int16_t* stereo, size_t frames) { Sink(stereo, frames); });
+  } else {
+    machine->audio.SetSink(nullptr);
+  }
 }
 
-void WindowHost::SetAudioTap(AudioTap tap) { impl_->tap = std::move(tap); }
+void WindowHost::Attach(Machine& machine) {
+  impl_->machine = &machine;
+  impl_->ChooseSink();
+}
+
+void WindowHost::SetAudioTap(AudioTap tap) {
+  impl_->tap = std::move(tap);
+  impl_->ChooseSink();
+}
+
+uint64_t WindowHost::frames_presented() const { return impl_->frames_sent; }
 
 uint64_t WindowHost::Micros() { return impl_->Now(); }
 
 void WindowHost::OnPoll(Poll what) {
+  // The shell waits for its user: what it drew so far is the first frame.
+  if ((what == Poll::Pointer || what == Poll::Keyboard) && !impl_->first_frame_due)
+    impl_->first_frame_due = impl_->force_present = true;
   if (what != Poll::Pointer) return Serve(what);
   impl_->buttons.ReleaseSeen(M().mouse, impl_->Now());
   Serve(what);

@@ -37,6 +37,9 @@ class WindowHost : public Host {
   using AudioTap = std::function<void(const int16_t* stereo, size_t frames)>;
   void SetAudioTap(AudioTap tap);
 
+  // Frames sent to the window so far: one only when something shown changed.
+  uint64_t frames_presented() const;
+
   uint64_t Micros() override;
   void OnPoll(Poll what) override;
   void Delay(uint64_t micros) override;

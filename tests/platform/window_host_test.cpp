@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/screen.h"
 
 #include "platform/machine.h"
 #include "platform/mouse.h"
@@ -57,6 +60,92 @@ TEST(WindowHostInput, AClickWithinOneBatchOfEventsLastsAsAQuickClick) {
   EXPECT_GE(reads_down, 2) << "the click was lost, or seen by one read only";
   ASSERT_TRUE(released) << "the release was lost";
   EXPECT_GE(released_at - pushed, 40000u);
+}
+
+SDL_Window* TheWindow() {
+  for (Uint32 id = 1; id < 64; ++id)
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+  return nullptr;
+}
+
+// The colour the window shows at (x, y), as 0xRRGGBB.
+uint32_t WindowPixel(int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(TheWindow());
+  if (!surface || x >= surface->w || y >= surface->h) return 0xDEADBEEF;
+  Uint32 pixel;
+  std::memcpy(&pixel, static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, sizeof pixel);
+  Uint8 r, g, b;
+  SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+  return uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+}
+
+void PushMotion(int x, int y) {
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(TheWindow());
+  motion.motion.x = x;
+  motion.motion.y = y;
+  SDL_PushEvent(&motion);
+}
+
+// Frames cost only what changes: none before the shell first waits for input, then the first at
+// once, none while nothing changes, the pointer's new place within a frame of its move, and no
+// more than one frame a display refresh however often it moves.
+TEST(WindowHostFrames, FramesFollowChangesAndTheDisplayRefreshOnly) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  WindowHost host(WindowOptions{});
+  Machine machine(host);
+  ASSERT_NE(TheWindow(), nullptr);
+  constexpr uint64_t kRefresh = 1000000 / 60;
+  machine.screen.EnterGraphics();
+  machine.screen.FilledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 1);
+  MouseReset();
+  MouseShow();
+  const auto run_for = [&](uint64_t micros, auto each) {
+    for (const uint64_t until = host.Micros() + micros; host.Micros() < until;) {
+      int16_t left, right, x, y;
+      MouseStatus(left, right, x, y);
+      if (each()) return;
+    }
+  };
+  machine.clock.Timer();
+  host.Delay(20000);
+  EXPECT_EQ(host.frames_presented(), 0u) << "a frame before the shell waited for its user";
+  int16_t left, right, x, y;
+  MouseStatus(left, right, x, y);
+  ASSERT_EQ(host.frames_presented(), 1u) << "the first frame is not shown when the shell first waits";
+  const uint32_t blue = WindowPixel(10, 10);
+  EXPECT_NE(blue, 0u);
+
+  run_for(300000, [] { return false; });
+  EXPECT_EQ(host.frames_presented(), 1u) << "frames while nothing changed";
+
+  // Window (320, 240) is screen (320, 175): the pointer's tip is its black outline.
+  PushMotion(320, 240);
+  const uint64_t moved = host.Micros();
+  uint64_t shown_at = 0;
+  run_for(500000, [&] {
+    if (WindowPixel(320, 240) != 0) return false;
+    shown_at = host.Micros();
+    return true;
+  });
+  ASSERT_NE(shown_at, 0u) << "the pointer was never shown at its new place";
+  EXPECT_LE(shown_at - moved, kRefresh + 5000);
+  EXPECT_EQ(machine.mouse.x(), 320);
+  EXPECT_EQ(machine.mouse.y(), 175);
+  EXPECT_EQ(WindowPixel(10, 10), blue);
+
+  const uint64_t frames_before = host.frames_presented();
+  const uint64_t start = host.Micros();
+  int step = 0;
+  run_for(500000, [&] {
+    PushMotion(100 + (++step % 200), 100);
+    return false;
+  });
+  const uint64_t frames = host.frames_presented() - frames_before;
+  EXPECT_GE(frames, 10u) << "a moving pointer was not followed";
+  EXPECT_LE(frames, (host.Micros() - start) / kRefresh + 1) << "more frames than display refreshes";
 }
 
 }  // namespace

@@ -100,11 +100,11 @@ std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
 std::string Process::out() const { return ReadBytes(output_ / "out"); }
 std::string Process::err() const { return ReadBytes(output_ / "err"); }
 
-VirtualDisplay::VirtualDisplay(const fs::path& xvfb) {
+VirtualDisplay::VirtualDisplay(const fs::path& xvfb, const std::string& screen) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return;
   server_ = std::make_unique<Process>(std::vector<std::string>{xvfb.string(), "-displayfd", std::to_string(pipe_fds[1]),
-                                                               "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+                                                               "-screen", "0", screen, "-nolisten", "tcp"});
   close(pipe_fds[1]);
   std::string number;
   char c;

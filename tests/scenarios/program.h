@@ -51,7 +51,7 @@ class Process {
 // A virtual X server (Xvfb) on a display number of its own choosing, ended with the object.
 class VirtualDisplay {
  public:
-  explicit VirtualDisplay(const std::filesystem::path& xvfb);
+  explicit VirtualDisplay(const std::filesystem::path& xvfb, const std::string& screen = "1024x768x24");
   const std::string& name() const { return name_; }  // ":N", empty when it did not start
 
  private:
@@ -73,6 +73,8 @@ Finished RunZef(const std::vector<std::string>& args, const std::vector<std::str
 
 // Asks a window of an X display to close, as a window manager does (WM_DELETE_WINDOW).
 bool CloseWindow(const std::string& display, unsigned long window);
+// Whether a window manager runs on the X display (it holds the root window's redirection).
+bool HasWindowManager(const std::string& display);
 
 // How many pixels of two screenshots differ outside the clock box, whose text differs between runs
 // at different times of day; SIZE_MAX when they are not both whole screens.

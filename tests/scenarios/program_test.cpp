@@ -213,6 +213,32 @@ TEST_F(Program, WithoutADisplayItRunsHeadlessAndWritesTheStartScreen) {
   EXPECT_EQ(DifferingOutsideTheClock(ReadPngIndices(dir / "zef-start.png"), ReadPngIndices(dir / "headless.png")), 0u);
 }
 
+// As a user meets it: no display, and no video driver chosen. SDL would fall back on a driver that
+// shows nothing and the program would run unseen for ever.
+TEST_F(Program, WithoutADisplayOrAChosenDriverItSaysSoAndEnds) {
+  const Finished f = RunZef({"--drive", "C=" + disk.string()}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                            dir.path());
+  EXPECT_EQ(f.status, 0) << f.err;
+  EXPECT_NE(f.err.find("no display"), std::string::npos) << f.err;
+  EXPECT_NE(f.err.find("zef-start.png"), std::string::npos) << f.err;
+  EXPECT_FALSE(ReadPngIndices(dir / "zef-start.png").empty());
+}
+
+// A driver that shows nothing is a display when chosen by name. Without a mouse the window closes
+// at once: standard error says why, and says in one line that there is no sound.
+TEST_F(Program, InAChosenWindowNoMouseAndNoSoundAreSaid) {
+  const Finished f = RunZef({"--drive", "C=" + disk.string(), "--no-mouse"},
+                            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=none-such", "ASAN_OPTIONS=detect_leaks=0"},
+                            dir.path());
+  EXPECT_EQ(f.status, 1) << f.err;
+  EXPECT_EQ(f.err.find("no display"), std::string::npos) << f.err;
+  EXPECT_NE(f.err.find("zef: Mouse not found\n"), std::string::npos) << f.err;
+  size_t silent_lines = 0;
+  std::istringstream lines(f.err);
+  for (std::string line; std::getline(lines, line);) silent_lines += line.find("runs silent") != std::string::npos;
+  EXPECT_EQ(silent_lines, 1u) << f.err;
+}
+
 // "out 0226 01", "in 022A AA", and the same followed by " xN" for a run of N.
 bool IsPortLogLine(std::string_view l) {
   const auto hex = [](std::string_view digits) {

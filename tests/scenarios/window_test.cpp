@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,49 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// Ctrl+F5 until the screenshot shows what `expected` does outside the clock (the shell redraws the
+// readout a moment after the pointer moves); the pixels that still differ in the last one.
+size_t ScreenshotsUntil(const std::vector<uint8_t>& expected, const fs::path& capture, int& taken,
+                        const std::function<Finished(std::vector<std::string>)>& xdo) {
+  size_t differ = SIZE_MAX;
+  for (int tries = 0; tries < 10 && differ != 0; ++tries) {
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(xdo({"key", "ctrl+F5"}).status, 0);
+    char name[24];
+    std::snprintf(name, sizeof name, "zef%04d.png", ++taken);
+    const fs::path shot = capture / name;
+    for (int i = 0; i < 200 && !fs::exists(shot); ++i) std::this_thread::sleep_for(50ms);
+    if (!fs::exists(shot)) return SIZE_MAX;
+    differ = DifferingOutsideTheClock(ReadPngIndices(shot), expected);
+  }
+  return differ;
+}
+
+// The program's window once it is there (ten seconds at most), else empty.
+std::string ZefWindow(const std::function<Finished(std::vector<std::string>)>& xdo) {
+  std::string window;
+  for (int i = 0; i < 200 && window.empty(); ++i) {
+    const Finished found = xdo({"search", "--name", "^Zef 2$"});
+    window = found.out.substr(0, found.out.find('\n'));
+    if (window.empty()) std::this_thread::sleep_for(50ms);
+  }
+  return window;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Geometry&) const = default;
+};
+
+Geometry GeometryOf(const std::string& window, const std::function<Finished(std::vector<std::string>)>& xdo) {
+  const std::string out = xdo({"getwindowgeometry", "--shell", window}).out;
+  const auto value = [&](const std::string& name) {
+    const size_t at = out.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + name.size() + 1);
+  };
+  return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+}
 
 TEST(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
   const auto xvfb = FindInPath("Xvfb");
@@ -45,12 +90,7 @@ TEST(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
     return RunProgram(args, env);
   };
 
-  std::string window;
-  for (int i = 0; i < 200 && window.empty(); ++i) {
-    const Finished found = xdo({"search", "--name", "^Zef 2$"});
-    window = found.out.substr(0, found.out.find('\n'));
-    if (window.empty()) std::this_thread::sleep_for(50ms);
-  }
+  const std::string window = ZefWindow(xdo);
   ASSERT_FALSE(window.empty()) << "no window; the program said: " << zef.err();
 
   // The window shows the 350 lines at 4:3 in 480: window row 138 is screen line 100.
@@ -76,6 +116,83 @@ TEST(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
   ASSERT_TRUE(CloseWindow(display.name(), std::stoul(window)));
   EXPECT_EQ(zef.Wait(20s), std::optional<int>(0)) << zef.err();
 }
+
+// Alt+Enter fills the display and the pointer maps onto the whole of it; Alt+Enter again gives the
+// window its size and place back, and the pointer its old mapping. With a window manager that
+// makes windows full screen, and on a bare X server, where nobody does.
+class FullScreen : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FullScreen, AltEnterFillsTheDisplayAndBackRestoresTheWindow) {
+  const bool with_manager = GetParam();
+  const auto xvfb = FindInPath("Xvfb");
+  const auto xdotool = FindInPath("xdotool");
+  const auto evilwm = FindInPath("evilwm");
+  if (!xvfb || !xdotool || (with_manager && !evilwm)) GTEST_SKIP() << "needs Xvfb, xdotool and evilwm";
+  const VirtualDisplay display(*xvfb, "1280x1024x24");
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  const std::vector<std::string> env = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+  const auto xdo = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool->string());
+    return RunProgram(args, env);
+  };
+  std::unique_ptr<Process> manager;
+  if (with_manager) {
+    manager = std::make_unique<Process>(std::vector<std::string>{evilwm->string(), "-fn", "fixed"}, env);
+    // It is there once it has taken the root window's events: only one client may.
+    for (int i = 0; i < 100 && !HasWindowManager(display.name()); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(HasWindowManager(display.name())) << manager->err();
+  }
+
+  // The states to reach: the pointer at the middle of the screen, and at (200, 100).
+  TempFolder headless;
+  WriteBytes(headless / "script.txt", "move 320 175\nwait 1\nshot middle.png\nmove 200 100\nwait 1\nshot corner.png\n");
+  const Finished f = RunZef({"--headless", "--drive", "C=" + CopySampleDisk(headless / "disk").string(), "--script",
+                             (headless / "script.txt").string()},
+                            {}, headless.path());
+  ASSERT_EQ(f.status, 0) << f.err;
+
+  TempFolder dir;
+  Process zef({ZEF_BINARY, "--drive", "C=" + CopySampleDisk(dir / "disk").string()}, env, dir.path());
+  const std::string window = ZefWindow(xdo);
+  ASSERT_FALSE(window.empty()) << "no window; the program said: " << zef.err();
+  Geometry windowed;
+  for (int i = 0; i < 100 && windowed.width != 640; ++i) {
+    std::this_thread::sleep_for(50ms);
+    windowed = GeometryOf(window, xdo);
+  }
+  ASSERT_EQ(windowed.width, 640);
+  ASSERT_EQ(windowed.height, 480);
+  EXPECT_EQ(xdo({"windowfocus", "--sync", window}).status, 0);
+  const auto geometry_becomes = [&](const Geometry& wanted) {
+    Geometry now;
+    for (int i = 0; i < 100 && !(now == wanted); ++i) {
+      std::this_thread::sleep_for(50ms);
+      now = GeometryOf(window, xdo);
+    }
+    return now;
+  };
+  int taken = 0;
+
+  EXPECT_EQ(xdo({"key", "alt+Return"}).status, 0);
+  EXPECT_EQ(geometry_becomes({0, 0, 1280, 1024}), (Geometry{0, 0, 1280, 1024}));
+  // The middle of the display is the middle of the screen, shown 1280x960 between black bars.
+  EXPECT_EQ(xdo({"mousemove", "640", "512"}).status, 0);
+  EXPECT_EQ(ScreenshotsUntil(ReadPngIndices(headless / "middle.png"), dir / "capture", taken, xdo), 0u);
+
+  EXPECT_EQ(xdo({"key", "alt+Return"}).status, 0);
+  EXPECT_EQ(geometry_becomes(windowed), windowed);
+  EXPECT_EQ(xdo({"mousemove", "--window", window, "200", "138"}).status, 0);
+  EXPECT_EQ(ScreenshotsUntil(ReadPngIndices(headless / "corner.png"), dir / "capture", taken, xdo), 0u);
+
+  ASSERT_TRUE(CloseWindow(display.name(), std::stoul(window)));
+  EXPECT_EQ(zef.Wait(20s), std::optional<int>(0)) << zef.err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FullScreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& with) {
+                           return with.param ? "WithAWindowManager" : "OnABareXServer";
+                         });
 
 }  // namespace
 }  // namespace zef::test

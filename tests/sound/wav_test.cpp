@@ -1,3 +1,4 @@
+#include "base/wait_seconds.h"
 #include "sound/wav.h"
 
 #include <gtest/gtest.h>

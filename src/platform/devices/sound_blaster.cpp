@@ -295,8 +295,16 @@ void SoundBlaster::Render(uint64_t first, size_t frames, int32_t* mix) {
     mix[2 * i] += left;
     mix[2 * i + 1] += right;
   }
-  // Keep the level still sounding and the one before it.
-  const auto end = static_cast<double>(first + frames);
+  DropLevelsBefore(static_cast<double>(first + frames));
+}
+
+void SoundBlaster::Skip(uint64_t first, size_t frames) {
+  Advance();
+  DropLevelsBefore(static_cast<double>(first + frames));
+}
+
+// Keeps the level still sounding at `end` and the one before it.
+void SoundBlaster::DropLevelsBefore(double end) {
   while (levels_.size() >= 2 && levels_[1].time <= end) {
     held_ = levels_.front();
     levels_.pop_front();

@@ -73,6 +73,7 @@ class SoundBlaster : public AudioSource {
   // due, and ends the block when the last one has played.
   void Advance();
   void Render(uint64_t first, size_t frames, int32_t* mix) override;
+  void Skip(uint64_t first, size_t frames) override;
 
   // A block is being played (or has ended and nothing has asked since).
   bool playing() const { return transfer_.active; }
@@ -107,6 +108,7 @@ class SoundBlaster : public AudioSource {
   void ResetMixer();
   void FollowBlaster();
   void PushLevel(uint64_t micros, double ramp);
+  void DropLevelsBefore(double end);  // frames of the timeline
   bool Ready(uint64_t now) const { return !reset_high_ && now >= ready_at_; }
 
   Machine& machine_;

@@ -57,7 +57,13 @@ void PcSpeaker::Render(uint64_t first, size_t frames, int32_t* mix) {
       mix[2 * i + 1] += static_cast<int32_t>(std::lround(value));
     }
   }
-  while (!sounds_.empty() && sounds_.front().end <= to) sounds_.pop_front();
+  DropSoundsBefore(to);
+}
+
+void PcSpeaker::Skip(uint64_t first, size_t frames) { DropSoundsBefore(static_cast<double>(first + frames)); }
+
+void PcSpeaker::DropSoundsBefore(double end) {
+  while (!sounds_.empty() && sounds_.front().end <= end) sounds_.pop_front();
 }
 
 }  // namespace zef

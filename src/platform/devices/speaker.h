@@ -25,6 +25,7 @@ class PcSpeaker : public AudioSource {
   // sounding. A length of 0 only ends the tone sounding.
   void Tone(double hz, uint64_t start, uint64_t length);
   void Render(uint64_t first, size_t frames, int32_t* mix) override;
+  void Skip(uint64_t first, size_t frames) override;
   // A tone sounds, or is still to start, at machine time `micros`.
   bool Sounding(uint64_t micros) const;
 
@@ -33,6 +34,8 @@ class PcSpeaker : public AudioSource {
     double hz;
     double begin, end;  // frames of the audio timeline
   };
+  void DropSoundsBefore(double end);  // frames of the timeline
+
   Machine& machine_;
   std::deque<Sound> sounds_;
 };

@@ -189,6 +189,33 @@ TEST_F(SoundBlasterTest, MonoBytesSoundOnBothSidesAtTheDspRate) {
   for (size_t i = 0; i < first; ++i) ASSERT_EQ(audio.left[i], 0) << i;
 }
 
+// Sound that nobody hears is not mixed, but the card moves on as if it were: once a sink listens,
+// it hears the level the last unheard byte left, and the next block in time.
+TEST_F(SoundBlasterTest, UnheardBlockLeavesTheCardAsAHeardOneWould) {
+  tm.host.SetTimeListener([&machine = tm.machine](uint64_t micros) { machine.audio.RenderUntil(micros); });
+  Reset();
+  Dsp({0xD1});
+  Mixer(0x22, 0xFF);
+  Load(std::string(40, '\xC8'));
+  Play(165, 40);
+  ASSERT_NE(WaitForTerminalCount(100000), 0u);
+  tm.host.Delay(5000);
+  const uint64_t heard_from = AudioOutput::FrameAt(Now());
+  ASSERT_EQ(tm.machine.audio.rendered_frames(), heard_from) << "the timeline did not move on";
+
+  AudioCapture audio(tm);
+  tm.host.Delay(2000);
+  Load(std::string(40, '\x3C'));
+  Play(165, 40);
+  const uint64_t second_block = Now();
+  ASSERT_NE(WaitForTerminalCount(100000), 0u);
+  tm.host.Delay(2000);
+  ASSERT_FALSE(audio.left.empty());
+  const size_t held = static_cast<size_t>(AudioOutput::FrameAt(second_block) - heard_from);
+  for (size_t i = 0; i < held; ++i) ASSERT_EQ(audio.left[i], (200 - 128) * 256) << i;
+  EXPECT_EQ(audio.left.back(), (60 - 128) * 256);
+}
+
 TEST_F(SoundBlasterTest, StereoBytesAlternateLeftAndRightAtHalfTheRate) {
   AudioCapture audio(tm);
   Reset();

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The window's cost side by side with a peer under a virtual X server, in one run, alternating:
+# launch to the first frame, processor share idle and under a pointer moved every 10 ms, peak
+# resident memory; then a headless hour of waiting on the desktop. The peer is Debian's dosbox
+# running a small program of ours that shows the mouse pointer and polls it, as the shell does.
+#
+#   bench/window_vs_peer.sh [ROUNDS]     (default 5)
+#   BASELINE=/path/to/older/zef bench/window_vs_peer.sh   also times the headless hour on that build
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$here/run.sh"
+install_missing "${build_packages[@]}" libx11-dev xvfb xdotool dosbox
+rounds=${1:-5}
+cmake -S "$here" -B "$here/build" >/dev/null
+cmake --build "$here/build" --target zef -j"$(nproc)" >/dev/null
+zef=$here/build/zef
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+g++ -O2 -o "$work/first_frame" "$here/bench/window/first_frame.cpp" -lX11
+
+# The peer's guest: EGA mode 10h, mouse reset and shown, then int 33h function 3 until a key.
+mkdir -p "$work/dos"
+printf '\xB8\x10\x00\xCD\x10\x31\xC0\xCD\x33\xB8\x01\x00\xCD\x33\xB8\x03\x00\xCD\x33\xB4\x01\xCD\x16\x74\xF5\xC3' \
+  >"$work/dos/POLL.COM"
+cat >"$work/peer.conf" <<CONF
+[sdl]
+output=surface
+[autoexec]
+mount c "$work/dos"
+c:
+POLL.COM
+exit
+CONF
+cp -r "$here/data" "$work/disk"
+# Saver off, so that an idle desktop stays idle.
+sed -i 's/^blanktime=.*/blanktime=0/; s/^hotcorner=.*/hotcorner=0/' "$work/disk/zef/zef2.ini"
+
+Xvfb :87 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:87 SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# The processor share of a process over a span, in per cent of one core.
+share() {
+  local pid=$1 seconds=$2 c0 c1 t0 t1
+  c0=$(ticks "$pid"); t0=$(date +%s%N)
+  sleep "$seconds"
+  c1=$(ticks "$pid"); t1=$(date +%s%N)
+  echo "($c1 - $c0) * 100 / $(getconf CLK_TCK) / (($t1 - $t0) / 1000000000)" | bc -l
+}
+# The pointer moved every 10 ms for 5 s in circles over the window.
+moves() {
+  local window=$1
+  awk -v w="$window" 'BEGIN { for (i = 0; i < 500; i++)
+    printf "mousemove --window %s %d %d sleep 0.01\n", w, 320 + 200 * cos(i / 15), 240 + 150 * sin(i / 15) }'
+}
+
+declare -A results
+measure() {
+  local name=$1 title=$2; shift 2
+  local out ms pid window xs0 xs1 c0 c1 t0 t1
+  out=$("$work/first_frame" 1000 "$@")
+  ms=${out% *}; pid=${out#* }
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --name "$title" 2>/dev/null | head -1) && [[ -n $window ]] && break
+    sleep 0.05
+  done
+  sleep 2  # past the start-up
+  results[$name.first]+=" $ms"
+  results[$name.idle]+=" $(share "$pid" 5)"
+  moves "$window" >"$work/moves"
+  xs0=$(ticks "$xvfb_pid"); c0=$(ticks "$pid"); t0=$(date +%s%N)
+  xdotool - <"$work/moves"
+  c1=$(ticks "$pid"); xs1=$(ticks "$xvfb_pid"); t1=$(date +%s%N)
+  local span="(($t1 - $t0) / 1000000000)" tck=$(getconf CLK_TCK)
+  results[$name.moving]+=" $(echo "($c1 - $c0) * 100 / $tck / $span" | bc -l)"
+  results[$name.xserver]+=" $(echo "($xs1 - $xs0) * 100 / $tck / $span" | bc -l)"
+  results[$name.rss]+=" $(awk '/VmHWM/ {print $2 / 1024}' "/proc/$pid/status")"
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  sleep 0.5
+}
+
+for round in $(seq "$rounds"); do
+  echo "round $round of $rounds" >&2
+  measure zef '^Zef 2$' "$zef" --drive "C=$work/disk"
+  measure peer 'DOSBox' dosbox -conf "$work/peer.conf" -noconsole
+done
+
+# min and median of a list of numbers
+stats() { tr ' ' '\n' | grep -v '^$' | sort -g | awk -v digits="${1:-1}" '{v[NR] = $1} END {
+  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.*f / %.*f", digits, v[1], digits, m }'; }
+printf '\n%-44s %-18s %-18s\n' "figure (min / median of $rounds)" "zef" "peer (dosbox)"
+for figure in "first:launch to first frame (ms)" "idle:processor share, idle (%)" \
+  "moving:processor share, pointer moving (%)" "xserver:X server share meanwhile (%)" "rss:peak resident memory (MB)"; do
+  key=${figure%%:*}
+  printf '%-44s %-18s %-18s\n' "${figure#*:}" "$(stats <<<"${results[zef.$key]}")" "$(stats <<<"${results[peer.$key]}")"
+done
+
+# The headless hour on the desktop, saver off.
+printf 'wait 3600\n' >"$work/hour.txt"
+hour() {
+  local binary=$1 times=()
+  for _ in $(seq "$rounds"); do
+    local t0 t1
+    t0=$(date +%s%N)
+    "$binary" --headless --drive "C=$work/disk" --script "$work/hour.txt" --screenshot "$work/hour.png"
+    t1=$(date +%s%N)
+    times+=("$(echo "($t1 - $t0) / 1000000000" | bc -l)")
+  done
+  echo "${times[*]}" | stats 2
+}
+printf '%-44s %-18s\n' "headless wait 3600 (s)" "$(hour "$zef")"
+if [[ -n ${BASELINE:-} ]]; then
+  printf '%-44s %-18s\n' "headless wait 3600, baseline build (s)" "$(hour "$BASELINE")"
+fi
