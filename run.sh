@@ -16,8 +16,9 @@ apt_get_waiting() {
   while :; do
     status=0
     "${sudo[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors" || status=$?
-    ((status != 0)) && grep -q 'Could not get lock' "$errors" && ((SECONDS < deadline)) || break
+    ((status != 0)) && grep -q 'Could not get lock' "$errors" || break
     ((waited++)) || echo "Another package manager holds its lock; waiting up to ${ZEF_LOCK_WAIT} s for it to finish..." >&2
+    ((SECONDS < deadline)) || break
     sleep "$ZEF_LOCK_POLL"
   done
   cat "$errors" >&2

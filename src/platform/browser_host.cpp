@@ -12,6 +12,7 @@
 
 #include "platform/cp437.h"
 #include "platform/devices/devices.h"
+#include "platform/host_pacing.h"
 #include "platform/host_screen.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -41,15 +42,11 @@ namespace zef {
 namespace {
 
 constexpr uint64_t kFrameMicros = 1000000 / 60;
-constexpr uint64_t kPumpMicros = 1000;
 constexpr uint64_t kAudioMicros = 3000;
 // The longest the page goes without handing control back to the browser, busy or not: it paints
 // and delivers input only then.
 constexpr uint64_t kYieldMicros = 16000;
-constexpr uint64_t kPortWaitMicros = 500;
-constexpr uint64_t kMaxDelayDebt = 20000;
 constexpr uint64_t kShortestSleepMicros = 2000;
-constexpr int kIdlePolls = 64;
 constexpr size_t kSilenceKept = kAudioRate / 20;
 constexpr int kTextSize = 64;
 
@@ -314,19 +311,8 @@ void BrowserHost::OnPoll(Poll what) {
 
 void BrowserHost::Serve(Poll what) {
   Impl& w = *impl_;
-  uint64_t now = w.Now();
-  bool input = false;
-  if (now - w.last_pump >= kPumpMicros) {
-    input = w.Pump();
-    w.last_pump = now;
-  }
-  w.Tend(now);
-  if (what == Poll::PortRead) w.ports_read = true;
-  const uint64_t generation = M().screen.generation();
-  const bool busy = input || generation != w.seen_generation;
-  w.seen_generation = generation;
-  if (busy || ++w.idle_polls < kIdlePolls) {
-    if (busy) w.idle_polls = 0;
+  const uint64_t now = w.Now();
+  if (TendPoll(w, what, now) || ++w.idle_polls < kIdlePolls) {
     // A shell that keeps drawing still lets the page paint and take input.
     if (now - w.last_yield >= kYieldMicros) {
       zef_wait(0);
@@ -334,38 +320,10 @@ void BrowserHost::Serve(Poll what) {
     }
     return;
   }
-  w.idle_polls = 0;
-  w.RenderAudio(now);
-  uint64_t until = w.NextWake(now, NextClockTick(w.options.clock_start, now));
-  if (w.ports_read) until = std::min(until, now + kPortWaitMicros);
-  w.ports_read = false;
   // The shell has nothing to do: the moment to write drive C: back to the browser's storage.
-  zef_idle();
-  w.Sleep(now, until);
-  now = w.Now();
-  w.Pump();
-  w.last_pump = now;
-  w.Tend(now);
+  SleepToNextChange(w, now, [] { zef_idle(); });
 }
 
-void BrowserHost::Delay(uint64_t micros) {
-  Impl& w = *impl_;
-  uint64_t now = w.Now();
-  const uint64_t credit = std::min(w.delay_debt, micros);
-  w.delay_debt -= credit;
-  const uint64_t until = now + micros - credit;
-  for (;;) {
-    if (now - w.last_pump >= kPumpMicros) {
-      w.Pump();
-      w.last_pump = now;
-    }
-    w.Tend(now);
-    if (now >= until) break;
-    w.RenderAudio(now);
-    w.Sleep(now, w.NextWake(now, until));
-    now = w.Now();
-  }
-  w.delay_debt = std::min(kMaxDelayDebt, w.delay_debt + (now - until));
-}
+void BrowserHost::Delay(uint64_t micros) { PacedDelay(*impl_, micros); }
 
 }  // namespace zef

@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/devices/devices.h"
 #include "platform/errors.h"
+#include "platform/host_pacing.h"
 #include "platform/host_screen.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -35,14 +36,7 @@ namespace {
 constexpr int kDefaultRefreshRate = 60;
 // Until the shell first reads its input it is still drawing: no frame before then, or this long.
 constexpr uint64_t kFirstFrameLatestMicros = 1000000;
-constexpr uint64_t kPumpMicros = 1000;   // how often a busy shell's polls look at the window's events
 constexpr uint64_t kAudioMicros = 3000;  // how often sound is handed to the device
-// The longest sleep while the shell reads ports: the sound driver waits there for the card, and
-// the next block is due the moment the last ends.
-constexpr uint64_t kPortWaitMicros = 500;
-constexpr uint64_t kMaxDelayDebt = 20000;
-// Polls in a row that found nothing new before the host sleeps: a few passes of any loop.
-constexpr int kIdlePolls = 64;
 constexpr size_t kBytesPerFrame = 4;
 constexpr size_t kCushionFrames = kAudioRate * 15 / 1000;  // queued ahead when sound starts
 constexpr size_t kMaxQueuedFrames = kAudioRate / 25;  // beyond this, silence is dropped to catch up
@@ -568,54 +562,11 @@ void WindowHost::OnPoll(Poll what) {
 
 void WindowHost::Serve(Poll what) {
   Impl& w = *impl_;
-  uint64_t now = w.Now();
-  bool input = false;
-  if (now - w.last_pump >= kPumpMicros) {
-    input = w.Pump();
-    w.last_pump = now;
-  }
-  w.Tend(now);
-  if (what == Poll::PortRead) w.ports_read = true;
-  const uint64_t generation = M().screen.generation();
-  if (input || generation != w.seen_generation) {
-    w.seen_generation = generation;
-    w.idle_polls = 0;
-    return;
-  }
-  if (++w.idle_polls < kIdlePolls) return;
-  w.idle_polls = 0;
-  // A sound begun since the last block keeps the host awake to feed it.
-  w.RenderAudio(now);
-  // Nothing the shell can see changes before the clock's next tick, an event, a frame or a block.
-  uint64_t until = w.NextWake(now, NextClockTick(w.options.clock_start, now));
-  if (w.ports_read) until = std::min(until, now + kPortWaitMicros);
-  w.ports_read = false;
-  w.Sleep(now, until);
-  now = w.Now();
-  w.Pump();
-  w.last_pump = now;
-  w.Tend(now);
+  const uint64_t now = w.Now();
+  if (TendPoll(w, what, now) || ++w.idle_polls < kIdlePolls) return;
+  SleepToNextChange(w, now, [] {});
 }
 
-void WindowHost::Delay(uint64_t micros) {
-  Impl& w = *impl_;
-  uint64_t now = w.Now();
-  // Oversleeping is paid back on the next wait, so a run of short waits keeps its pace.
-  const uint64_t credit = std::min(w.delay_debt, micros);
-  w.delay_debt -= credit;
-  const uint64_t until = now + micros - credit;
-  for (;;) {
-    if (now - w.last_pump >= kPumpMicros) {
-      w.Pump();
-      w.last_pump = now;
-    }
-    w.Tend(now);
-    if (now >= until) break;
-    w.RenderAudio(now);
-    w.Sleep(now, w.NextWake(now, until));
-    now = w.Now();
-  }
-  w.delay_debt = std::min(kMaxDelayDebt, w.delay_debt + (now - until));
-}
+void WindowHost::Delay(uint64_t micros) { PacedDelay(*impl_, micros); }
 
 }  // namespace zef

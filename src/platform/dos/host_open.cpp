@@ -1,8 +1,5 @@
 #include "platform/dos/host_open.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <utility>
 
@@ -17,49 +14,18 @@ std::function<void(const std::filesystem::path&)>& Observer() {
 
 }  // namespace
 
-int OpenBeneath(const std::filesystem::path& root, const std::filesystem::path& path, int flags,
-                unsigned mode) {
-  const std::filesystem::path relative = path.lexically_relative(root);
+std::optional<std::filesystem::path> BeneathRoot(const std::filesystem::path& root,
+                                                 const std::filesystem::path& path) {
+  std::filesystem::path relative = path.lexically_relative(root);
   if (relative.empty() || *relative.begin() == "..") {
     errno = EXDEV;
-    return -1;
+    return std::nullopt;
   }
-  int folder = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return -1;
-  if (relative == ".") {
-    const int fd = ::openat(folder, ".", flags | O_CLOEXEC, mode);
-    const int saved = errno;
-    ::close(folder);
-    errno = saved;
-    return fd;
-  }
-  for (auto part = relative.begin(); part != relative.end();) {
-    const std::filesystem::path name = *part;
-    const bool last = ++part == relative.end();
-    const int next = last ? ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode)
-                          : ::openat(folder, name.c_str(),
-                                     O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int saved = errno;
-    ::close(folder);
-    errno = saved;
-    if (next < 0) return -1;
-    folder = next;
-  }
-  return folder;
+  return relative;
 }
 
-bool SyncDescriptor(int fd, const std::filesystem::path& what) {
-  if (::fsync(fd) != 0) return false;
+void TellSynced(const std::filesystem::path& what) {
   if (Observer()) Observer()(what);
-  return true;
-}
-
-bool SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = SyncDescriptor(fd, folder);
-  ::close(fd);
-  return synced;
 }
 
 void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer) {

@@ -4,6 +4,7 @@
 // one fails instead of being followed.
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace zef {
 
@@ -18,5 +19,11 @@ bool SyncFolder(const std::filesystem::path& folder);
 
 // Told of every file or folder flushed to the disk, after the flush; for tests.
 void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer);
+
+// What the two ways of opening share: `path` relative to `root` when it lies there or below (else
+// nothing, with errno EXDEV), and the observer told of a flush.
+std::optional<std::filesystem::path> BeneathRoot(const std::filesystem::path& root,
+                                                 const std::filesystem::path& path);
+void TellSynced(const std::filesystem::path& what);
 
 }  // namespace zef
