@@ -107,9 +107,7 @@ struct BrowserHost::Impl {
   HeldButtons buttons;
   uint64_t last_pump = 0, last_present = 0, last_audio = 0, last_yield = 0;
   bool force_present = true;
-  uint64_t presented_generation = 0;
-  bool presented_pointer = false, presented_cursor = false;
-  int presented_x = -1, presented_y = -1;
+  FrameMarks presented;  // what the frame shown last was made of
   uint64_t seen_generation = 0;
   int idle_polls = 0;
   bool ports_read = false;
@@ -176,23 +174,12 @@ bool BrowserHost::Impl::Key(std::string_view name, bool ctrl) {
 }
 
 bool BrowserHost::Impl::Text(std::string_view utf8) {
-  const auto bytes = Cp437FromUtf8(utf8);
-  if (!bytes) return false;
-  bool input = false;
-  for (const char c : *bytes) {
-    const auto character = static_cast<uint8_t>(c);
-    if (character < 32 || character == 127) continue;
-    M().keyboard.Push(character);
-    input = true;
-  }
-  return input;
+  return TypeText(M().keyboard, utf8);
 }
 
 bool BrowserHost::Impl::Dirty(uint64_t now) const {
   const MouseDriver& mouse = M().mouse;
-  return force_present || M().screen.generation() != presented_generation ||
-         CursorShown(M().screen, now) != presented_cursor || mouse.pointer_visible() != presented_pointer ||
-         (mouse.pointer_visible() && (mouse.x() != presented_x || mouse.y() != presented_y));
+  return force_present || presented.Changed(M().screen, mouse, now);
 }
 
 void BrowserHost::Impl::RenderAudio(uint64_t now) {
@@ -221,11 +208,7 @@ void BrowserHost::Impl::Present(uint64_t now) {
   for (size_t i = 0; i < inks.size(); ++i) std::copy_n(colours.begin() + inks[i] * 4, 4, rgba.begin() + i * 4);
   indices = ShownIndices(screen);
   zef_present(rgba.data(), indices.data(), colours.data());
-  presented_generation = screen.generation();
-  presented_cursor = CursorShown(screen, now);
-  presented_pointer = mouse.pointer_visible();
-  presented_x = mouse.x();
-  presented_y = mouse.y();
+  presented.Shown(screen, mouse, now);
   force_present = false;
   last_present = now;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/shown_screen.h"
 
 namespace zef {
@@ -85,6 +86,32 @@ void HeldButtons::ReleaseSeen(MouseDriver& mouse, uint64_t now) {
       mouse.SetButton(button, false);
     }
   }
+}
+
+void FrameMarks::Shown(const ScreenDevice& screen, const MouseDriver& mouse, uint64_t now) {
+  generation_ = screen.generation();
+  cursor_ = CursorShown(screen, now);
+  pointer_ = mouse.pointer_visible();
+  x_ = mouse.x();
+  y_ = mouse.y();
+}
+
+bool FrameMarks::Changed(const ScreenDevice& screen, const MouseDriver& mouse, uint64_t now) const {
+  return screen.generation() != generation_ || CursorShown(screen, now) != cursor_ ||
+         mouse.pointer_visible() != pointer_ || (mouse.pointer_visible() && (mouse.x() != x_ || mouse.y() != y_));
+}
+
+bool TypeText(Keyboard& keyboard, std::string_view utf8) {
+  const auto bytes = Cp437FromUtf8(utf8);
+  if (!bytes) return false;
+  bool typed = false;
+  for (const char c : *bytes) {
+    const auto character = static_cast<uint8_t>(c);
+    if (character < 32 || character == 127) continue;
+    keyboard.Push(character);
+    typed = true;
+  }
+  return typed;
 }
 
 }  // namespace zef

@@ -4,8 +4,10 @@
 // the shell to see a quick click.
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
 
@@ -22,6 +24,23 @@ bool CursorShown(const ScreenDevice& screen, uint64_t now);
 // 640x350 inks: what the screen shows, the cursor when shown, the pointer on top when visible.
 void ComposeFrame(const ScreenDevice& screen, const MouseDriver& mouse, bool cursor_shown,
                   std::vector<uint8_t>& inks);
+
+// What a shown frame was made of: another is due only when any of it changed.
+class FrameMarks {
+ public:
+  // Marks the frame shown now.
+  void Shown(const ScreenDevice& screen, const MouseDriver& mouse, uint64_t now);
+  bool Changed(const ScreenDevice& screen, const MouseDriver& mouse, uint64_t now) const;
+
+ private:
+  uint64_t generation_ = 0;
+  bool pointer_ = false, cursor_ = false;
+  int x_ = -1, y_ = -1;
+};
+
+// Types UTF-8 text from the host's keyboard: each character with a code page 437 byte that is no
+// control code; false when it typed nothing.
+bool TypeText(Keyboard& keyboard, std::string_view utf8);
 
 // Machine time of the clock's next tick (with a little to spare), for a clock that started at
 // `clock_start` seconds after midnight.

@@ -173,11 +173,8 @@ struct WindowHost::Impl {
 
   uint64_t last_pump = 0, last_present = 0, last_audio = 0;
   bool force_present = true;
-  uint64_t presented_generation = 0;
-  bool presented_pointer = false;
-  bool presented_cursor = false;
+  FrameMarks presented;  // what the frame shown last was made of
   HeldButtons buttons;
-  int presented_x = -1, presented_y = -1;
   uint64_t seen_generation = 0;
   int idle_polls = 0;
   bool ports_read = false;  // since the last sleep
@@ -316,23 +313,12 @@ bool WindowHost::Impl::Key(const SDL_KeyboardEvent& event) {
 
 bool WindowHost::Impl::Text(const char* utf8) {
   if (SDL_GetModState() & KMOD_LALT) return false;
-  const auto bytes = Cp437FromUtf8(utf8);
-  if (!bytes) return false;
-  bool input = false;
-  for (const char c : *bytes) {
-    const auto character = static_cast<uint8_t>(c);
-    if (character < 32 || character == 127) continue;
-    M().keyboard.Push(character);
-    input = true;
-  }
-  return input;
+  return TypeText(M().keyboard, utf8);
 }
 
 bool WindowHost::Impl::Dirty(uint64_t now) const {
   const MouseDriver& mouse = M().mouse;
-  return force_present || M().screen.generation() != presented_generation || CursorShown(M().screen, now) != presented_cursor ||
-         mouse.pointer_visible() != presented_pointer ||
-         (mouse.pointer_visible() && (mouse.x() != presented_x || mouse.y() != presented_y));
+  return force_present || presented.Changed(M().screen, mouse, now);
 }
 
 void WindowHost::Impl::RenderAudio(uint64_t now) {
@@ -381,11 +367,7 @@ bool WindowHost::Impl::FitToWindow() {
 void WindowHost::Impl::Present(uint64_t now) {
   const ScreenDevice& screen = M().screen;
   const MouseDriver& mouse = M().mouse;
-  presented_generation = screen.generation();
-  presented_cursor = CursorShown(screen, now);
-  presented_pointer = mouse.pointer_visible();
-  presented_x = mouse.x();
-  presented_y = mouse.y();
+  presented.Shown(screen, mouse, now);
   force_present = false;
   last_present = now;
 
