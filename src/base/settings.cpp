@@ -32,10 +32,9 @@ constexpr NumberKey kNumberKeys[] = {
     {"activetitlebar=", &Settings::activetitlebar},
     {"bartext=", &Settings::bartext},
     {"selectc=", &Settings::selectc},
-    {"printcolor=", &Settings::printcolor},
+    {kPrintcolorKey, &Settings::printcolor},
     {"sounds=", &Settings::sounds},
 };
-
 
 bool StartsWithKey(std::string_view text, std::string_view key) {
   return text.size() >= key.size() && std::equal(key.begin(), key.end(), text.begin(), SameLetter);
@@ -89,8 +88,8 @@ void ReadSettings() {
   });
 
   settings.saver = SettingText("saver=");
-  settings.background = SettingText("background=");
-  const double blanktime = LeadingNumber(SettingText("blanktime="));
+  settings.background = SettingText(kBackgroundKey);
+  const double blanktime = LeadingNumber(SettingText(kBlanktimeKey));
   if (!(std::fabs(blanktime) <= FLT_MAX)) throw DosError(err::kOverflow);
   settings.blanktime = static_cast<float>(blanktime);
   settings.hotcorner = ToInt16(LeadingNumber(SettingText("hotcorner=")));

@@ -15,6 +15,12 @@ struct Settings {
   int16_t inactivetitlebar = -1, activetitlebar = -1, bartext = -1, selectc = -1;
 };
 
+// The keys that the Options dialog and the printer setup write back, spelled as they are written;
+// every key is read in any case.
+inline constexpr std::string_view kBackgroundKey = "Background=";
+inline constexpr std::string_view kBlanktimeKey = "Blanktime=";
+inline constexpr std::string_view kPrintcolorKey = "Printcolor=";
+
 void ReadSettings();
 int16_t SettingNumber(std::string_view key);
 std::string SettingText(std::string_view key);

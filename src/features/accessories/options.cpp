@@ -141,11 +141,11 @@ void WriteBack(PendingChanges pending) {
     MouseHide();
     DrawDesktop();
     MouseShow();
-    WriteSetting("Background=", settings.background);
+    WriteSetting(kBackgroundKey, settings.background);
   }
   if (pending.blank_time) {
     MouseHide();
-    WriteSetting("Blanktime=", NumberText(settings.blanktime));
+    WriteSetting(kBlanktimeKey, NumberText(settings.blanktime));
     M().screen.CopyPage(1, 0);
     MouseShow();
   }

@@ -76,7 +76,7 @@ void PrinterSetup() {
   PressButton(kOkX, kOkY, "Ok");
   MouseHide();
   S().settings.printcolor = chosen;
-  WriteSetting("Printcolor=", NumberText(chosen));
+  WriteSetting(kPrintcolorKey, NumberText(chosen));
   M().screen.CopyPage(1, 0);
   MouseShow();
 }
