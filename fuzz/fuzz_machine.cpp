@@ -132,11 +132,11 @@ FuzzMachine::FuzzMachine(uint64_t input_read_budget) : budget_(input_read_budget
   // which clears both pages.
   machine->devices.reset();
   machine->screen.EnterText();
-  machine->mouse = MouseDriver();
+  machine->mouse = MouseDriver(machine->host);
   machine->keyboard.Clear();
   machine->random = Random();
   machine->dos.CloseAll();
-  machine->ports = PortBus();
+  machine->ports = PortBus(machine->host);
   machine->memory.fill(0);
   machine->devices = std::make_unique<Devices>(*machine);
   Dos& dos = machine->dos;
