@@ -61,7 +61,13 @@ TEST(DosEmulator, AProgramRunFromTheRunDialogRunsInDosboxAndTheDesktopComesBack)
   // dialog starts programs whose names end in .exe.
   WriteBytes(disk / "zef" / "mkfile.exe", MakeFileProgram());
   fs::create_directories(dir / "config" / "zef");
-  WriteBytes(dir / "config" / "zef" / "zef.conf", "dos-emulator = dosbox -exit\n");
+  // The emulator as the person names it, through a wrapper that keeps what it said and how it
+  // ended, so that a run that made nothing says why.
+  const fs::path wrapper = dir / "dosbox-logged";
+  WriteBytes(wrapper, "#!/bin/sh\n\"" + dosbox->string() + "\" \"$@\" >\"" + (dir / "dosbox.log").string() +
+                          "\" 2>&1\necho \"dosbox ended with $?\" >>\"" + (dir / "dosbox.log").string() + "\"\n");
+  fs::permissions(wrapper, fs::perms::owner_all);
+  WriteBytes(dir / "config" / "zef" / "zef.conf", "dos-emulator = " + wrapper.string() + " -exit\n");
   // File, Run..., the program's name. The emulator runs in real time while the shell's clock
   // goes on with its polls, about as fast: the long wait gives it time, and costs nothing once
   // the program has ended.
@@ -78,7 +84,9 @@ TEST(DosEmulator, AProgramRunFromTheRunDialogRunsInDosboxAndTheDesktopComesBack)
   ASSERT_EQ(f.status, 0) << f.out << f.err;
 
   const std::optional<fs::path> made = Made(disk / "zef");
-  ASSERT_TRUE(made) << "the program made no file; the run said:\n" << f.out << f.err;
+  ASSERT_TRUE(made) << "the program made no file; the run said:\n"
+                    << f.out << f.err << "\nthe emulator said:\n"
+                    << (fs::exists(dir / "dosbox.log") ? ReadBytes(dir / "dosbox.log") : "nothing: it never ran");
   EXPECT_EQ(ReadBytes(*made), "ZEF");
   // The desktop is back, redrawn; only the clock and the pointer's readout have moved on.
   constexpr Area kClock{495, 0, 590, 11}, kReadout{527, 40, 633, 50};
