@@ -2,6 +2,7 @@
 // A file channel of the shell's: opened when it is made, closed when it goes out of scope, so that
 // no failure on the way leaves a channel open behind it.
 #include <string_view>
+#include <utility>
 
 #include "platform/dos/dos.h"
 
@@ -14,6 +15,7 @@ class Channel {
   // Opens `name` on the channel numbered `number`.
   Channel(std::string_view name, FileMode mode, int number);
   ~Channel();
+  Channel(Channel&& other) noexcept : number_(std::exchange(other.number_, 0)) {}
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/channel.h"
 #include "base/items.h"
 #include "base/shell_state.h"
 #include "platform/errors.h"
@@ -49,17 +50,8 @@ bool IsEndMark(std::string_view text) { return text.size() == 5 && StartsWithKey
 // Opens a file for reading on a free channel for one lookup, and closes it however that ends.
 template <class Lookup>
 auto ReadFrom(std::string_view name, Lookup lookup) {
-  Dos& dos = M().dos;
-  const int channel = dos.FreeFile();
-  dos.Open(name, FileMode::Input, channel);
-  try {
-    auto result = lookup(channel);
-    dos.Close(channel);
-    return result;
-  } catch (...) {
-    dos.Close(channel);
-    throw;
-  }
+  const Channel channel(name, FileMode::Input);
+  return lookup(channel);
 }
 
 // The items of zef2.ini up to "[end]", handed to `match` until it answers.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 
+#include "base/channel.h"
 #include "base/shell_state.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -17,17 +19,15 @@ constexpr uint8_t kDspSpeakerOn = 0xD1;
 constexpr uint8_t kDspSpeakerOff = 0xD3;
 constexpr uint16_t kDspReset = 0x06;
 
-// Opens a sound file for binary reading on the lowest free channel; 0 when the name is no file,
-// or one the file layer refuses. Sounds fail quietly, and a missing file is never created.
-int OpenSound(std::string_view name) {
-  if (!M().dos.Exists(name)) return 0;
-  const int channel = M().dos.FreeFile();
+// Opens a sound file for binary reading on the lowest free channel; nothing when the name is no
+// file, or one the file layer refuses. Sounds fail quietly, and a missing file is never created.
+std::optional<Channel> OpenSound(std::string_view name) {
+  if (!M().dos.Exists(name)) return std::nullopt;
   try {
-    M().dos.Open(name, FileMode::Binary, channel);
+    return Channel(name, FileMode::Binary);
   } catch (const DosError&) {
-    return 0;
+    return std::nullopt;
   }
-  return channel;
 }
 
 std::string ReadId(DosFile& file) { return ToUpperAscii(file.ReadBytes(4)); }
@@ -43,9 +43,9 @@ void StopCard() {
 
 WavHeader ReadWavHeader(std::string_view name) {
   WavHeader header;
-  const int channel = OpenSound(name);
-  if (channel == 0) return header;
-  DosFile& file = M().dos.File(channel);
+  const std::optional<Channel> sound = OpenSound(name);
+  if (!sound) return header;
+  DosFile& file = sound->file();
 
   const std::string riff = ReadId(file);
   (void)file.ReadInt32();  // RIFF length
@@ -80,7 +80,6 @@ WavHeader ReadWavHeader(std::string_view name) {
   // A file that claims more samples than it holds plays what it holds.
   const int64_t held = std::max<int64_t>(0, int64_t{file.Length()} - bytes_read);
   if (header.data_length > held) header.data_length = static_cast<int32_t>(held);
-  M().dos.Close(channel);
 
   // A header too long for a 16-bit offset is no file this player takes.
   if (bytes_read > std::numeric_limits<int16_t>::max()) return header;
@@ -100,10 +99,10 @@ void PlayWav(std::string_view name) {
   if (header.data_length <= 0 || header.channels == 0 || header.sample_rate == 0) return;
   if (!WriteDsp(kDspSpeakerOn)) return;
 
-  const int channel = OpenSound(name);
-  bool playing = channel != 0;
+  const std::optional<Channel> samples_file = OpenSound(name);
+  bool playing = samples_file.has_value();
   if (playing) {
-    DosFile& file = M().dos.File(channel);
+    DosFile& file = samples_file->file();
     file.Seek(static_cast<uint32_t>(header.data_offset));
     const FarPointer buffer{kWavBufferSegment, 0};
     int32_t remaining = header.data_length;
@@ -117,7 +116,6 @@ void PlayWav(std::string_view name) {
       playing = PlayBlock(buffer, n, header.sample_rate, header.byte_rate, header.channels, block);
     } while (playing && remaining > 0);
     EndOfInterrupt();
-    M().dos.Close(channel);
   }
   if (playing)
     (void)WriteDsp(kDspSpeakerOff);
