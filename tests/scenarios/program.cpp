@@ -100,19 +100,6 @@ std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
 std::string Process::out() const { return ReadBytes(output_ / "out"); }
 std::string Process::err() const { return ReadBytes(output_ / "err"); }
 
-VirtualDisplay::VirtualDisplay(const fs::path& xvfb, const std::string& screen) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return;
-  server_ = std::make_unique<Process>(std::vector<std::string>{xvfb.string(), "-displayfd", std::to_string(pipe_fds[1]),
-                                                               "-screen", "0", screen, "-nolisten", "tcp"});
-  close(pipe_fds[1]);
-  std::string number;
-  char c;
-  while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(pipe_fds[0]);
-  if (!number.empty()) name_ = ":" + number;
-}
-
 Finished RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& cwd) {
   Process process(argv, env, cwd);
   const auto status = process.Wait(std::chrono::minutes(1));
