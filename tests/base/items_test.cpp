@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "support/error_of.h"
 #include "support/test_shell.h"
 
 namespace zef {
 namespace {
+
+using test::ErrorOf;
 
 class ItemsTest : public test::ShellTest {
  protected:
@@ -35,15 +38,6 @@ class ItemsTest : public test::ShellTest {
     return values;
   }
 };
-
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const DosError& error) {
-    return error.code;
-  }
-  return 0;
-}
 
 TEST_F(ItemsTest, TextItemsFollowTheSeparatorRules) {
   const struct {

@@ -11,21 +11,15 @@
 #include "base/shell_state.h"
 #include "platform/dos/host_open.h"
 #include "platform/errors.h"
+#include "support/error_of.h"
 #include "support/test_shell.h"
 
 namespace zef {
 namespace {
 
-constexpr const char* kZefDir = "[zefdir]\r\nc:\\zef\r\n";
+using test::ErrorOf;
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const DosError& error) {
-    return error.code;
-  }
-  return 0;
-}
+constexpr const char* kZefDir = "[zefdir]\r\nc:\\zef\r\n";
 
 // Lookups run on a zef2.ini at the root, the current directory of a fresh machine.
 class SettingsTest : public test::ShellTest {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
+#include "support/error_of.h"
 #include "support/test_shell.h"
 
 namespace zef {
 namespace {
+
+using test::ErrorOf;
 
 class BmgTest : public test::ShellTest {
  protected:
@@ -15,14 +18,6 @@ class BmgTest : public test::ShellTest {
     screen().FilledBox(0, 0, 639, 349, kGround);
   }
   ScreenDevice& screen() { return tm.machine.screen; }
-  static int Code(const std::function<void()>& draw) {
-    try {
-      draw();
-    } catch (const DosError& error) {
-      return error.code;
-    }
-    return 0;
-  }
   static constexpr int kGround = 6;
 };
 
@@ -89,8 +84,8 @@ TEST_F(BmgTest, ValuesMayBeLaidOutInAnyLinesAndNothingAfterTheLastPixelIsRead) {
 TEST_F(BmgTest, EmptyOrNegativeSizesDrawNothingAndReadNoPixels) {
   for (const char* header : {"0,5", "5,0", "-3,2", "2,-1"}) {
     tm.WriteFile("p.bmg", std::string(header) + "\r\n");
-    EXPECT_EQ(Code([] { DrawBmg("p", 0, 0); }), 0) << header;
-    EXPECT_EQ(Code([] { DrawBmgCorner("p"); }), 0) << header;
+    EXPECT_EQ(ErrorOf([] { DrawBmg("p", 0, 0); }), 0) << header;
+    EXPECT_EQ(ErrorOf([] { DrawBmgCorner("p"); }), 0) << header;
   }
   EXPECT_EQ(screen().Point(1, 1), kGround);
 }
@@ -110,8 +105,8 @@ TEST_F(BmgTest, BadPicturesEndInTheirErrorCodes) {
   for (const auto& c : cases) {
     std::filesystem::remove(tm.disk / "p.bmg");
     if (c.bytes) tm.WriteFile("p.bmg", c.bytes);
-    EXPECT_EQ(Code([] { DrawBmg("p", 0, 0); }), c.code) << (c.bytes ? c.bytes : "missing");
-    EXPECT_EQ(Code([] { DrawBmgCorner("p"); }), c.code) << (c.bytes ? c.bytes : "missing");
+    EXPECT_EQ(ErrorOf([] { DrawBmg("p", 0, 0); }), c.code) << (c.bytes ? c.bytes : "missing");
+    EXPECT_EQ(ErrorOf([] { DrawBmgCorner("p"); }), c.code) << (c.bytes ? c.bytes : "missing");
   }
 }
 
@@ -127,7 +122,7 @@ TEST_F(BmgTest, PixelsOffTheScreenAreDroppedButAPositionPast16BitsOverflows) {
   tm.WriteFile("p.bmg", "2,1\r\n3,4\r\n");
   DrawBmg("p", 638, -1);
   EXPECT_EQ(screen().Point(639, 0), 3);
-  EXPECT_EQ(Code([] { DrawBmg("p", 32766, 0); }), err::kOverflow);
+  EXPECT_EQ(ErrorOf([] { DrawBmg("p", 32766, 0); }), err::kOverflow);
 }
 
 }  // namespace

@@ -11,9 +11,8 @@
 #include "features/accessories/text_on_screen.h"
 #include "features/desktop/desktop.h"
 #include "platform/errors.h"
-#include "support/input.h"
+#include "support/drawing_test.h"
 #include "support/look.h"
-#include "support/page_compare.h"
 #include "support/test_shell.h"
 #include "widgets/pointer_readout.h"
 
@@ -21,12 +20,7 @@ namespace zef {
 namespace {
 
 using test::Area;
-using test::At;
-using test::Input;
-using test::Page;
-using test::SamePage;
 using test::ShowsText;
-using test::Snapshot;
 
 constexpr const char* kIni =
     "saver=randomblock\r\nbackground=tile\r\nblanktime=300\r\nhotcorner=1\r\nprintcolor=1\r\n[end]\r\n";

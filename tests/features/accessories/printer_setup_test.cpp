@@ -8,21 +8,15 @@
 #include "base/shell_state.h"
 #include "features/accessories/text_on_screen.h"
 #include "features/desktop/desktop.h"
-#include "support/input.h"
+#include "support/drawing_test.h"
 #include "support/look.h"
-#include "support/page_compare.h"
 #include "support/test_shell.h"
 #include "widgets/option_button.h"
 
 namespace zef {
 namespace {
 
-using test::At;
-using test::Input;
-using test::Page;
-using test::SamePage;
 using test::ShowsText;
-using test::Snapshot;
 
 constexpr const char* kIni = "saver=snore\r\nbackground=tile\r\nprintcolor=1\r\nsounds=0\r\n[end]\r\n";
 

@@ -11,21 +11,15 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "support/error_of.h"
 #include "support/test_machine.h"
 
 namespace zef {
 namespace {
 
-namespace fs = std::filesystem;
+using test::ErrorOf;
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const DosError& e) {
-    return e.code;
-  }
-  return 0;
-}
+namespace fs = std::filesystem;
 
 // Drive C: with \ZEF current, drive D: on a second folder with \SUB current.
 class DosTest : public test::MachineTest {

@@ -19,21 +19,15 @@
 #include "platform/dos/host_open.h"
 #include "platform/errors.h"
 #include "platform/typist.h"
+#include "support/error_of.h"
 #include "support/test_machine.h"
 
 namespace zef {
 namespace {
 
-namespace fs = std::filesystem;
+using test::ErrorOf;
 
-int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const DosError& e) {
-    return e.code;
-  }
-  return 0;
-}
+namespace fs = std::filesystem;
 
 // Drive C: with \ZEF current and a folder beside the drive that it must never reach.
 class DriveFenceTest : public test::MachineTest {
