@@ -24,9 +24,7 @@ void DrawClock() {
   const uint32_t second = M().clock.Second();
   if (second == loop.clock_second) return;
   loop.clock_second = second;
-  std::string text = ClockText(second);
-  if (text == loop.last_clock) return;
-  loop.last_clock = std::move(text);
+  loop.last_clock = ClockText(second);
   const auto right = static_cast<int>(kClockX + 8 * loop.last_clock.size());
   M().screen.FilledBox(kClockX, 0, right, kClockBottom, 7);
   DrawText(loop.last_clock, int16_t{kClockX}, kClockTextY, 0);
@@ -47,7 +45,6 @@ std::string ClockText(uint32_t second) {
   }
   return hours + time.substr(time.size() - 6) + std::string(suffix);
 }
-
 
 bool IdleTimeUp(double now) {
   const double blanktime = S().settings.blanktime;
