@@ -22,6 +22,15 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Both programs run as a person runs them, not as root: libX11 keeps no compiled compose table
+# for root, so that every start as root parses the locale's whole table anew.
+person=()
+mkdir -p "$work/home"
+if [[ $EUID == 0 ]]; then
+  id -u zef-bench >/dev/null 2>&1 || useradd --no-create-home --home-dir /nonexistent zef-bench
+  chmod 755 "$work"
+  person=(runuser -u zef-bench -- env HOME="$work/home")
+fi
 g++ -O2 -o "$work/first_frame" "$here/bench/window/first_frame.cpp" -lX11
 
 # The peer's guest: EGA mode 10h, mouse reset and shown, then int 33h function 3 until a key.
@@ -40,6 +49,7 @@ CONF
 cp -r "$here/data" "$work/disk"
 # Saver off, so that an idle desktop stays idle.
 sed -i 's/^blanktime=.*/blanktime=0/; s/^hotcorner=.*/hotcorner=0/' "$work/disk/zef/zef2.ini"
+[[ ${#person[@]} == 0 ]] || chown -R zef-bench "$work/disk" "$work/dos" "$work/home"
 
 Xvfb :87 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
@@ -66,7 +76,7 @@ declare -A results
 measure() {
   local name=$1 title=$2; shift 2
   local out ms pid window xs0 xs1 c0 c1 t0 t1
-  out=$("$work/first_frame" 1000 "$@")
+  out=$("${person[@]}" "$work/first_frame" 1000 "$@")
   ms=${out% *}; pid=${out#* }
   window=
   for _ in $(seq 100); do
@@ -111,7 +121,7 @@ hour() {
   for _ in $(seq "$rounds"); do
     local t0 t1
     t0=$(date +%s%N)
-    "$binary" --headless --drive "C=$work/disk" --script "$work/hour.txt" --screenshot "$work/hour.png"
+    "${person[@]}" "$binary" --headless --drive "C=$work/disk" --script "$work/hour.txt" --screenshot "$work/home/hour.png"
     t1=$(date +%s%N)
     times+=("$(echo "($t1 - $t0) / 1000000000" | bc -l)")
   done

@@ -26,6 +26,7 @@
 #include "platform/png.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "platform/window_compose_cache.h"
 #include "platform/wav_writer.h"
 #include "platform/window_manager.h"
 
@@ -188,6 +189,10 @@ struct WindowHost::Impl {
 WindowHost::Impl::Impl(const WindowOptions& o) : options(o), shown_height(o.square_pixels ? kScreenHeight : 480) {
   // A window nobody can see is no window: without a display SDL would fall back on such a driver.
   const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  // An idle desktop lets the host's own screen saver and lock take over, as other windows do; the
+  // shell blanks its screen by itself. Nor does asking for that hold up the start.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  UseComposeCache();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
   if (!driver_chosen && ShowsNothing(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -70,7 +70,11 @@ TEST_F(BmgTool, EveryValueComesBackFromThePngItBecomes) {
   for (int r = 0; r < 17; ++r)
     for (int c = 0; c < 17; ++c) values.push_back((r + c) % 17);
   std::string loose = "17 , 17\r\n";
-  for (int v : values) loose += " " + std::to_string(v) + (v % 5 == 0 ? "\r\n" : ",");
+  for (int v : values) {
+    loose += ' ';
+    loose += std::to_string(v);
+    loose += v % 5 == 0 ? "\r\n" : ",";
+  }
   WriteBytes(At("all.bmg"), loose);
 
   Finished f = Bmg({At("all.bmg").string()});
