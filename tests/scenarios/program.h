@@ -48,13 +48,19 @@ class Process {
   std::optional<int> status_;
 };
 
-// A virtual X server (Xvfb) on a display number of its own choosing, ended with the object.
+// A virtual X server (Xvfb) on a display number that no other server uses, ended with the object.
 class VirtualDisplay {
  public:
   explicit VirtualDisplay(const std::filesystem::path& xvfb, const std::string& screen = "1024x768x24");
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
   const std::string& name() const { return name_; }  // ":N", empty when it did not start
 
  private:
+  bool Start(const std::filesystem::path& xvfb, const std::string& screen, int number);
+
+  int claim_ = -1;  // our lock on the number, held until the server has ended
   std::unique_ptr<Process> server_;
   std::string name_;
 };
