@@ -79,13 +79,6 @@ std::string TakeRedirections(std::string_view stage, Redirection& r) {
   return rest;
 }
 
-// "PRN" of "c:\\zef\\prn.txt" when the name is a device, else "".
-std::string DeviceBase(std::string_view name) {
-  if (!IsDeviceName(name)) return {};
-  const std::string upper = ToUpperAscii(name.substr(name.find_last_of("\\/:") + 1));
-  return upper.substr(0, upper.find('.'));
-}
-
 std::string_view ErrorText(int code) {
   switch (code) {
     case err::kFileNotFound: return "File not found";
@@ -136,10 +129,10 @@ std::optional<std::string> RunStage(std::string_view stage, std::optional<std::s
     return nothing;
   }
   CommandOutput out = pipe_out ? CommandOutput::Memory() : CommandOutput::Screen();
-  const std::string device = DeviceBase(redirection.output);
-  if (device == "NUL" || device == "CLOCK$") {
+  const FileDevice device = MachineDevice(DeviceBase(redirection.output));
+  if (device == FileDevice::Nul) {
     out = CommandOutput::Discard();
-  } else if (device == "CON") {
+  } else if (device == FileDevice::Console) {
     out = CommandOutput::Screen();
   } else if (ReportMissingDevice(redirection.output, true)) {
     return nothing;
@@ -254,7 +247,7 @@ void CommandOutput::Close() {
 
 bool ReportMissingDevice(std::string_view name, bool writing) {
   const std::string device = DeviceBase(name);
-  if (device.empty() || device == "NUL" || device == "CON" || device == "CLOCK$") return false;
+  if (device.empty() || MachineDevice(device) != FileDevice::None) return false;
   for (;;) {
     ConsoleFreshLine();
     CommandMessage(std::string(writing ? "Write fault error writing device " : "Read fault error reading device ") + device);

@@ -151,10 +151,6 @@ std::optional<std::string> ReadConsoleLine(const std::string& recall) {
   }
 }
 
-}  // namespace zef
-
-namespace zef {
-
 ConsoleLine ReadConsoleDeviceLine() {
   LineEditor editor;
   ConsoleLine line;

@@ -73,6 +73,14 @@ std::FILE* AdoptRegularFile(int fd, const char* how) {
   return file;
 }
 
+// The device a path names ("\\ZEF\\CON.TXT" is CON); 68 for one this machine lacks.
+std::unique_ptr<DosFile> OpenDevice(std::string_view path, FileMode mode) {
+  const std::string base = DeviceBase(path);
+  const FileDevice device = MachineDevice(base);
+  if (device == FileDevice::None) throw DosError(err::kDeviceUnavailable);
+  return std::make_unique<DosFile>(device, mode, base);
+}
+
 }  // namespace
 
 // A booted DOS has its command interpreter in COMSPEC.
@@ -151,7 +159,7 @@ std::vector<DirEntry> Dos::Match(std::string_view pattern) const {
   const std::string_view wanted = name.empty() ? std::string_view("*.*") : name;
   std::vector<DirEntry> found;
   for (std::string& host_name : HostNames(folder.target)) {
-    if (!IsDosName(host_name) || !WildcardMatch(wanted, host_name)) continue;
+    if (!WildcardMatch(wanted, host_name) || !IsDosName(host_name)) continue;
     const HostEntry e = Inspect(folder.target, std::move(host_name), DriveOf(folder.drive).folder);
     if (e.leaves_drive || !e.exists || !(e.directory || e.regular)) continue;
     found.push_back(EntryOf(folder.target / e.name, e.name, e.directory, e.read_only));
@@ -187,14 +195,6 @@ std::unique_ptr<DosFile> Dos::OpenFile(std::string_view name, FileMode mode) con
   if (fd < 0) ThrowOpenError(errno, r.exists);
   std::FILE* file = AdoptRegularFile(fd, writable ? "r+b" : "rb");
   return std::make_unique<DosFile>(file, mode, r.host, 0, writable);
-}
-
-std::unique_ptr<DosFile> Dos::OpenDevice(std::string_view path, FileMode mode) const {
-  const std::string upper = ToUpperAscii(path.substr(path.find_last_of('\\') + 1));
-  const std::string base = upper.substr(0, upper.find('.'));
-  if (base == "NUL" || base == "CLOCK$") return std::make_unique<DosFile>(FileDevice::Nul, mode, base);
-  if (base == "CON") return std::make_unique<DosFile>(FileDevice::Console, mode, base);
-  throw DosError(err::kDeviceUnavailable);
 }
 
 std::unique_ptr<DosFile> Dos::OpenAside(const Resolved& r, FileMode mode) const {

@@ -122,7 +122,6 @@ class Dos {
   };
   struct Resolved;
   Resolved Resolve(std::string_view dos_path) const;
-  std::unique_ptr<DosFile> OpenDevice(std::string_view path, FileMode mode) const;
   std::unique_ptr<DosFile> OpenAside(const Resolved& r, FileMode mode) const;
   const Drive& DriveOf(char letter) const;  // 68 when not mapped
   bool IsOpen(const std::filesystem::path& host) const;
@@ -144,8 +143,14 @@ class Dos {
 // name is matched by its full name under the same rules.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 bool HasWildcards(std::string_view name);
+// The device the last name of a path is, upper case and without its extension: "PRN" of
+// "c:\\zef\\prn.txt"; "" when it is no device.
+std::string DeviceBase(std::string_view path);
 // The last name of a path is one of DOS's devices ("NUL", "c:\\zef\\con.txt").
 bool IsDeviceName(std::string_view path);
+// What a device of DeviceBase is on this machine: None for PRN, AUX, COM1-4 and LPT1-3, which
+// it lacks (and for "").
+FileDevice MachineDevice(std::string_view base);
 bool Fits83(std::string_view name);
 
 }  // namespace zef

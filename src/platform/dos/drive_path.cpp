@@ -42,8 +42,7 @@ std::string CheckedComponent(std::string_view name) {
   return std::string(name);
 }
 
-}  // namespace
-
+// True when `path` is `root` or lies under it (both free of links).
 bool Within(const fs::path& path, const fs::path& root) {
   auto p = path.begin();
   for (auto r = root.begin(); r != root.end(); ++r, ++p) {
@@ -52,14 +51,25 @@ bool Within(const fs::path& path, const fs::path& root) {
   return true;
 }
 
-bool IsDeviceName(std::string_view name) {
-  const size_t separator = name.find_last_of("\\/:");
-  if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
-  const std::string base = ToUpperAscii(name.substr(0, name.find('.')));
+}  // namespace
+
+std::string DeviceBase(std::string_view path) {
+  const size_t separator = path.find_last_of("\\/:");
+  if (separator != std::string_view::npos) path.remove_prefix(separator + 1);
+  std::string base = ToUpperAscii(path.substr(0, path.find('.')));
   static constexpr std::string_view kDevices[] = {"NUL",  "CON",  "PRN",  "AUX",  "COM1",
                                                   "COM2", "COM3", "COM4", "LPT1", "LPT2",
                                                   "LPT3", "CLOCK$"};
-  return std::find(std::begin(kDevices), std::end(kDevices), base) != std::end(kDevices);
+  if (std::find(std::begin(kDevices), std::end(kDevices), base) == std::end(kDevices)) return {};
+  return base;
+}
+
+bool IsDeviceName(std::string_view path) { return !DeviceBase(path).empty(); }
+
+FileDevice MachineDevice(std::string_view base) {
+  if (base == "NUL" || base == "CLOCK$") return FileDevice::Nul;
+  if (base == "CON") return FileDevice::Console;
+  return FileDevice::None;
 }
 
 bool IsDosName(std::string_view host_name) {

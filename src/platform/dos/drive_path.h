@@ -40,8 +40,6 @@ const std::string* FindHostName(const std::vector<std::string>& names, std::stri
 // What one of them is.
 HostEntry Inspect(const std::filesystem::path& folder, std::string name,
                   const std::filesystem::path& root);
-// True when `path` is `root` or lies under it (both free of links).
-bool Within(const std::filesystem::path& path, const std::filesystem::path& root);
 
 // A host name that DOS could hold: none of the characters DOS refuses in a name, no leading or
 // trailing dot, and no device name.

@@ -72,10 +72,10 @@ int DosFile::RefillFromConsole() {
   const ConsoleLine line = ReadConsoleDeviceLine();
   console_ended_ = line.ended || line.cancelled;
   cancelled_ = line.cancelled;
-  const std::string& text = line.cancelled ? std::string() : line.text;
-  end_ = std::min(text.size(), kBufferSize);
-  std::memcpy(buffer_, text.data(), end_);
-  return end_ > 0 ? static_cast<unsigned char>(buffer_[0]) : (console_ended_ ? -1 : Refill());
+  // A cancelled line holds nothing, and a line that has not ended holds at least its CR LF.
+  end_ = std::min(line.text.size(), kBufferSize);
+  std::memcpy(buffer_, line.text.data(), end_);
+  return end_ > 0 ? static_cast<unsigned char>(buffer_[0]) : -1;
 }
 
 int DosFile::Refill() {

@@ -147,9 +147,10 @@ bool ParseCopyLine(std::string_view tail, CopyLine& line) {
   return true;
 }
 
-// One file to copy: its DOS path, the name shown for it and how it is read.
+// One file to copy: its DOS path, its name without the folder, the name shown for it and how
+// it is read.
 struct CopySource {
-  std::string path, shown;
+  std::string path, name, shown;
   bool ascii = false;
   std::filesystem::path host;  // empty for a device
 };
@@ -160,7 +161,8 @@ std::vector<CopySource> ExpandSources(const CopyLine& line, bool ascii_by_defaul
   for (const CopyName& name : line.sources) {
     const bool ascii = name.ascii.value_or(ascii_by_default);
     if (IsDeviceName(name.name)) {
-      sources.push_back({name.name, ToUpperAscii(name.name), true, {}});
+      sources.push_back({name.name, name.name.substr(FolderPart(name.name).size()),
+                         ToUpperAscii(name.name), true, {}});
       continue;
     }
     std::string pattern = name.name;
@@ -170,7 +172,10 @@ std::vector<CopySource> ExpandSources(const CopyLine& line, bool ascii_by_defaul
     }
     const std::string folder(FolderPart(pattern));
     for (const DirEntry& e : dos.Match(pattern)) {
-      if (!e.directory) sources.push_back({folder + e.name, ToUpperAscii(folder + e.name), ascii, e.host_path});
+      if (!e.directory) {
+        sources.push_back(
+            {folder + e.name, e.name, ToUpperAscii(folder + e.name), ascii, e.host_path});
+      }
     }
   }
   return sources;
@@ -238,7 +243,7 @@ void CommandCopy(CommandContext& ctx) {
   std::string folder(FolderPart(target));
   std::string name = target.substr(folder.size());
   if (ReportMissingDevice(target, true)) return;
-  if (!IsDeviceName(target) && dos.IsDirectory(target)) {
+  if (dos.IsDirectory(target)) {
     const char last = target.back();
     folder = target + (last == '\\' || last == '/' || last == ':' ? "" : "\\");
     name = "*.*";
@@ -258,7 +263,7 @@ void CommandCopy(CommandContext& ctx) {
   if (joined && line.joined && !line.destination) {
     target = files.front().path;  // "copy a+b" adds b to a
   } else if (joined && HasWildcards(name)) {
-    target = folder + RenamedName(name, files.front().path.substr(FolderPart(files.front().path).size()));
+    target = folder + RenamedName(name, files.front().name);
   } else if (joined) {
     target = folder + name;
   }
@@ -293,8 +298,8 @@ void CommandCopy(CommandContext& ctx) {
   int copied = 0;
   for (const CopySource& file : files) {
     if (show_names) ctx.out.Line(file.shown);
-    const std::string base = file.path.substr(FolderPart(file.path).size());
-    const std::string destination = folder + (HasWildcards(name) ? RenamedName(name, base) : name);
+    const std::string destination =
+        folder + (HasWildcards(name) ? RenamedName(name, file.name) : name);
     if (!file.host.empty() && SameFile(file.host, HostOf(destination))) {
       CommandMessage("File cannot be copied onto itself");
       continue;
@@ -319,7 +324,7 @@ void CommandType(CommandContext& ctx) {
   const std::unique_ptr<DosFile> file = M().dos.OpenFile(a.words[0], FileMode::Input);
   // Text ends at the first Ctrl+Z, as DOS wrote it.
   std::string chunk;
-  for (int c = file->Get(); c >= 0 && c != 26; c = file->Get()) {
+  for (int c = file->Get(); c >= 0 && c != kEndOfText; c = file->Get()) {
     chunk += static_cast<char>(c);
     if (chunk.size() == 4096) {
       ctx.out.Text(chunk);

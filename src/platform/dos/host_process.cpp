@@ -66,8 +66,6 @@ class Child {
 
 void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-
-
 // UTF-8 from the program into code page 437 for the console, a read at a time: a character
 // split between two reads waits for its rest. A byte that is no UTF-8 shows as itself, a
 // character the code page lacks as "?".

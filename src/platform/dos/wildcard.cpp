@@ -49,5 +49,4 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return MatchPart(want.base, have.base) && MatchPart(want.ext, have.ext);
 }
 
-
 }  // namespace zef
