@@ -146,7 +146,6 @@ FuzzMachine::FuzzMachine(uint64_t input_read_budget) : budget_(input_read_budget
   for (const auto& [name, value] : std::map<std::string, std::string>(dos.environment())) dos.SetEnviron(name, "");
   dos.interpreter() = Dos::Interpreter();
   shell = std::make_unique<ShellState>();
-  SetCurrentShell(shell.get());
   host->SetFeeder([this](uint64_t reads) {
     if (reads < budget_) return;
     spent_ = true;

@@ -25,7 +25,6 @@ ScratchFolder::~ScratchFolder() {
 
 ToolMachine::ToolMachine() : machine(host) {
   SetCurrentMachine(&machine);
-  SetCurrentShell(&shell);
 }
 
 ToolMachine::~ToolMachine() {

@@ -19,12 +19,10 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "base/fatal.h"
 #include "base/shell_state.h"
 #include "platform/ascii_case.h"
 #include "platform/config_file.h"
 #include "platform/dos/drive_lock.h"
-#include "platform/errors.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
 #include "platform/png.h"
@@ -38,7 +36,6 @@ namespace fs = std::filesystem;
 namespace zef {
 namespace {
 
-constexpr int kNoMouseStatus = 1;
 constexpr int kBadUse = 2;
 constexpr int kInternalFailure = 70;
 constexpr double kDefaultHeadlessTime = 9 * 3600.0;
@@ -260,40 +257,6 @@ fs::path DefaultDisk() {
   return disk;
 }
 
-struct Ending {
-  int status = 0;
-  std::optional<int> fatal_code;
-};
-
-// The handler around the shell: failures go to the error screen, a restart starts over.
-Ending RunMachine(Machine& machine, std::unique_ptr<ShellState>& shell, const std::function<void()>& rewire) {
-  std::optional<int> fatal;
-  for (;;) {
-    try {
-      try {
-        RunShell();
-      } catch (const DosError& e) {
-        fatal = e.code;
-        FatalError(static_cast<int16_t>(e.code));
-      }
-    } catch (const ProgramEnd& end) {
-      return {end.status, fatal};
-    } catch (const HostQuit&) {
-      return {fatal ? kFatalStatus : 0, fatal};
-    } catch (const MachineRestart&) {
-      machine.Reset();
-      shell = std::make_unique<ShellState>();
-      SetCurrentShell(shell.get());
-      rewire();
-      fatal.reset();
-    } catch (const DosError& e) {
-      // The error screen itself failed: there is nothing left to show the code on.
-      if (!fatal) fatal = e.code;
-      return {kFatalStatus, fatal};
-    }
-  }
-}
-
 struct Run {
   const Options& options;
   std::vector<std::pair<char, fs::path>> drives;
@@ -305,9 +268,7 @@ int RunOn(Host& host, const Run& run, const std::function<void(Machine&, WavWrit
   const Options& o = run.options;
   Machine machine(host);
   auto shell = std::make_unique<ShellState>();
-  SetCurrentShell(shell.get());
   for (const auto& [letter, folder] : run.drives) machine.dos.MapDrive(letter, folder);
-  machine.dos.SetEnviron("COMSPEC", "C:\\COMMAND.COM");
   machine.dos.SetEnviron("BLASTER", "A220 I5 D1 T3");
   for (const auto& [name, value] : o.env) machine.dos.SetEnviron(name, value);
   machine.clock.SetStart(run.clock_start);

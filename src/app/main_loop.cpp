@@ -27,7 +27,7 @@ void DrawClock() {
   loop.last_clock = ClockText(second);
   const auto right = static_cast<int>(kClockX + 8 * loop.last_clock.size());
   M().screen.FilledBox(kClockX, 0, right, kClockBottom, 7);
-  DrawText(loop.last_clock, int16_t{kClockX}, kClockTextY, 0);
+  DrawText(loop.last_clock, kClockX, kClockTextY, 0);
 }
 
 }  // namespace

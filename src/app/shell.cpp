@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/main_loop.h"
+#include "base/fatal.h"
 #include "base/items.h"
 #include "base/settings.h"
 #include "base/shell_state.h"
@@ -23,8 +24,6 @@ constexpr std::array<std::string_view, 57> kMouseStubItems = {
     "8B", "5E", "08", "8B", "0F", "8B", "5E", "06", "8B", "17", "5B", "58", "1E", "07", "CD",
     "33", "53", "8B", "5E", "0C", "89", "07", "58", "8B", "5E", "0A", "89", "07", "8B", "5E",
     "08", "89", "0F", "8B", "5E", "06", "89", "17", "5D", "CA", "08", "00"};
-
-constexpr int kNoMouseStatus = 1;
 
 void AssembleMouseStub() {
   std::string& stub = S().mouse_stub;
@@ -49,6 +48,33 @@ void StartShell() {
 void RunShell() {
   StartShell();
   for (;;) MainLoopPass();
+}
+
+Ending RunMachine(Machine& machine, std::unique_ptr<ShellState>& shell, const std::function<void()>& rewire) {
+  std::optional<int> fatal;
+  for (;;) {
+    try {
+      try {
+        RunShell();
+      } catch (const DosError& e) {
+        fatal = e.code;
+        FatalError(static_cast<int16_t>(e.code));
+      }
+    } catch (const ProgramEnd& end) {
+      return {end.status, fatal};
+    } catch (const HostQuit&) {
+      return {fatal ? kFatalStatus : 0, fatal};
+    } catch (const MachineRestart&) {
+      machine.Reset();
+      shell = std::make_unique<ShellState>();
+      rewire();
+      fatal.reset();
+    } catch (const DosError& e) {
+      // The error screen itself failed: there is nothing left to show the code on.
+      if (!fatal) fatal = e.code;
+      return {kFatalStatus, fatal};
+    }
+  }
 }
 
 }  // namespace zef

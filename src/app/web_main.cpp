@@ -6,10 +6,8 @@
 #include <memory>
 
 #include "app/shell.h"
-#include "base/fatal.h"
 #include "base/shell_state.h"
 #include "platform/browser_host.h"
-#include "platform/errors.h"
 #include "platform/machine.h"
 
 // The disk is ready once the browser's storage has been read (and, on the first visit or when
@@ -30,30 +28,11 @@ void PowerOn(BrowserHost& host, double clock_start) {
   Machine machine(host);
   host.Attach(machine);
   auto shell = std::make_unique<ShellState>();
-  SetCurrentShell(shell.get());
   machine.dos.MapDrive('C', kDisk);
-  machine.dos.SetEnviron("COMSPEC", "C:\\COMMAND.COM");
   machine.dos.SetEnviron("BLASTER", "A220 I5 D1 T3");
   machine.clock.SetStart(clock_start);
-  for (;;) {
-    try {
-      try {
-        RunShell();
-      } catch (const DosError& e) {
-        FatalError(static_cast<int16_t>(e.code));
-      }
-    } catch (const MachineRestart&) {
-      machine.Reset();
-      shell = std::make_unique<ShellState>();
-      SetCurrentShell(shell.get());
-      continue;
-    } catch (const ProgramEnd&) {
-    } catch (const HostQuit&) {
-    } catch (const DosError&) {
-      // The error screen itself failed: there is nothing left to show the code on.
-    }
-    break;
-  }
+  // The page has nothing to tell of how the shell ended: the error screen has shown it.
+  RunMachine(machine, shell, [] {});
   machine.audio.SetSink(nullptr);
   SetCurrentShell(nullptr);
 }

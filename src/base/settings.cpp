@@ -105,18 +105,9 @@ std::string SettingText(std::string_view key) {
 }
 
 void WriteSetting(std::string_view key, std::string_view value) {
-  Dos& dos = M().dos;
-  const int source = dos.FreeFile();
-  dos.Open(kSettingsFile, FileMode::Input, source);
-  bool source_open = true;
-  int target = 0;
-  bool target_made = false;
+  Channel source(kSettingsFile, FileMode::Input);
+  Channel target(kNewSettingsFile, FileMode::Output);
   try {
-    const int channel = dos.FreeFile();
-    dos.Open(kNewSettingsFile, FileMode::Output, channel);
-    target = channel;
-    target_made = true;
-
     const std::string setting = std::string(key).append(value);
     bool written = false;
     for (;;) {
@@ -134,18 +125,15 @@ void WriteSetting(std::string_view key, std::string_view value) {
       }
     }
 
-    dos.File(target).Flush();
-    const int closing = target;
-    target = 0;
-    dos.Close(closing);
-    source_open = false;
-    dos.Close(source);
+    target.file().Flush();
+    target.Close();
+    source.Close();
     // One rename: at every moment either the old file or the new one is whole.
-    dos.Rename(kNewSettingsFile, kSettingsFile);
+    M().dos.Rename(kNewSettingsFile, kSettingsFile);
   } catch (...) {
-    if (target != 0) dos.Close(target);
-    if (source_open) dos.Close(source);
-    if (target_made) dos.Kill(kNewSettingsFile);
+    // The half-made file goes; a failure to close it is the one reported.
+    if (target != 0) target.Close();
+    M().dos.Kill(kNewSettingsFile);
     throw;
   }
 }

@@ -1,6 +1,6 @@
 #include "gfx/frames.h"
 
-#include "base/items.h"
+#include "base/numbers.h"
 #include "base/shell_state.h"
 #include "gfx/text.h"
 #include "platform/machine.h"
@@ -20,12 +20,12 @@ void DrawWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view
   screen.Line(x1 + 2, y1 + 15, x2 - 2, y1 + 15, settings.bc1);
   screen.Line(x2 - 2, y1 + 15, x2 - 2, y1 + 2, settings.bc1);
   screen.FilledBox(x1 + 3, y1 + 3, x2 - 4, y1 + 14, settings.activetitlebar);
-  DrawText(title, ToInt16(x1 + 5), ToInt16(y1 + 5), settings.bartext);
-  CloseBox(ToInt16(x2 - 16), ToInt16(y1 + 4));
+  DrawText(title, Int16Sum(x1 + 5), Int16Sum(y1 + 5), settings.bartext);
+  CloseBox(Int16Sum(x2 - 16), Int16Sum(y1 + 4));
 }
 
 void CloseBox(int16_t x, int16_t y) {
-  Bevel(ToInt16(x - 3), ToInt16(y - 1), ToInt16(x + 13), ToInt16(y + 14), 0);
+  Bevel(Int16Sum(x - 3), Int16Sum(y - 1), Int16Sum(x + 13), Int16Sum(y + 14), 0);
   ScreenDevice& screen = M().screen;
   screen.Line(x + 3, y + 3, x + 7, y + 7, 0);
   screen.Line(x + 3, y + 7, x + 7, y + 3, 0);

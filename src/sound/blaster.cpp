@@ -108,7 +108,6 @@ int16_t ReadBlaster() {
   return static_cast<int16_t>(result);
 }
 
-
 int16_t ResetDsp() {
   M().ports.Out(CardPort(kDspReset), 1);
   WaitSeconds(0.1f);

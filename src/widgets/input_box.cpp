@@ -33,10 +33,7 @@ std::string InputBox(int16_t x, int16_t y, int16_t width, int16_t maxlen, std::s
   std::string text;
   const auto text_y = static_cast<int16_t>(y + 23);
   // The whole text is drawn again each time, from the field's start.
-  const auto draw_text = [&] {
-    auto text_x = static_cast<int16_t>(x + 7);
-    DrawText(text, text_x, text_y, 0);
-  };
+  const auto draw_text = [&] { DrawText(text, static_cast<int16_t>(x + 7), text_y, 0); };
   for (;;) {
     int16_t left, right, px, py;
     MouseStatus(left, right, px, py);

@@ -15,7 +15,7 @@ void PointerReadout() {
   int16_t left, right, x, y;
   MouseStatus(left, right, x, y);
   M().screen.FilledBox(kReadoutX1, kReadoutY1, kReadoutX2, kReadoutY2, S().settings.dbox);
-  DrawText(NumberText(x) + " " + NumberText(y), int16_t{kReadoutX1}, kReadoutY1, 0);
+  DrawText(NumberText(x) + " " + NumberText(y), kReadoutX1, kReadoutY1, 0);
 }
 
 }  // namespace zef

@@ -90,8 +90,8 @@ void ShowScreenSaverPage() {
   MouseHide();
   ClearPageArea();
   DrawTabs(kScreenSaverPage);
-  DrawText("Screen Saver: " + S().settings.saver, int16_t{kTextX}, kSaverY, 0);
-  DrawText(BlankTimeText(), int16_t{kTextX}, kBlankTimeY, 0);
+  DrawText("Screen Saver: " + S().settings.saver, kTextX, kSaverY, 0);
+  DrawText(BlankTimeText(), kTextX, kBlankTimeY, 0);
   MouseShow();
   DrawRaised(kShorterX, kStepButtonY, "<");
   DrawRaised(kLongerX, kStepButtonY, ">");
@@ -131,7 +131,7 @@ void ChangeBlankTime(int16_t x, std::string_view caption, float step) {
   const std::string cleared = MinutesText(blanktime) + " minute(s) ";
   M().screen.FilledBox(kBlankTimeValueX, kBlankTimeY, kBlankTimeValueX + 8 * static_cast<int>(cleared.size()), 120,
                        S().settings.dbox);
-  DrawText(BlankTimeText(), int16_t{kTextX}, kBlankTimeY, 0);
+  DrawText(BlankTimeText(), kTextX, kBlankTimeY, 0);
   MouseShow();
 }
 
@@ -165,7 +165,6 @@ void DrawTab(int16_t x, int16_t y, std::string_view label) {
 }
 
 std::string MinutesText(float blanktime) { return NumberText(blanktime / kMinute); }
-
 
 void OptionsDialog() {
   Page page = kBackgroundPage;

@@ -9,6 +9,7 @@
 #include "gfx/bmg.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
+#include "platform/ascii_case.h"
 #include "platform/machine.h"
 
 namespace zef {
@@ -17,16 +18,10 @@ namespace {
 
 constexpr int kTileSize = 20;
 
-std::string Upper(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return text;
-}
-
 // Reads text items until one is either keyword (in any case) and answers which it was.
 std::string SkipToKeyword(int channel, std::string_view first, std::string_view second) {
   for (;;) {
-    std::string item = Upper(ReadItem(channel));
+    std::string item = ToUpperAscii(ReadItem(channel));
     if (item == first || item == second) return item;
   }
 }
@@ -66,7 +61,7 @@ void ScanDesktop() {
   int16_t y = 20;
   for (int i = 1; i <= dir.FileCount; ++i) {
     DrawIcon("desktop\\" + dir.FileNames[i], 30, y);
-    y = ToInt16(y + 44);
+    y = Int16Sum(y + 44);
   }
 }
 
@@ -97,7 +92,7 @@ void DrawIcon(const std::string& path, int16_t x, int16_t y) {
             drawing = false;
             break;
           }
-          screen.Pset(ToInt16(x + c), ToInt16(y + r - 2), v);
+          screen.Pset(Int16Sum(x + c), Int16Sum(y + r - 2), v);
         }
       }
     } else {
@@ -109,9 +104,9 @@ void DrawIcon(const std::string& path, int16_t x, int16_t y) {
 
   const int length = static_cast<int>(name.size());
   int16_t label_x = ToInt16(x - 2.0 * length);
-  const int16_t label_y = ToInt16(y + height + 1);
-  screen.FilledBox(label_x, label_y, ToInt16(x + 6.0 * length), ToInt16(label_y + 8), S().settings.inactivetitlebar);
-  DrawText(name, label_x, ToInt16(label_y + 1), 15);
+  const int16_t label_y = Int16Sum(y + height + 1);
+  screen.FilledBox(label_x, label_y, ToInt16(x + 6.0 * length), Int16Sum(label_y + 8), S().settings.inactivetitlebar);
+  DrawText(name, label_x, Int16Sum(label_y + 1), 15);
 }
 
 }  // namespace zef

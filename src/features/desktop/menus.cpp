@@ -131,7 +131,6 @@ void DosShell() {
 
 }  // namespace
 
-
 void MenuBarClick() {
   // Each test reads the pointer anew and still runs after the menu of an earlier one has closed.
   if (MouseIn(kFileTitle.x1, 0, kFileTitle.x2, kTitleBottom) == 1) FileMenu();
@@ -219,6 +218,5 @@ void MenuItem(std::string_view text, int16_t x, int16_t y, int16_t id) {
   DrawText(text, x, y, 0);
   MouseShow();
 }
-
 
 }  // namespace zef

@@ -41,7 +41,7 @@ void Text(int channel) {
   MouseHide();
   // A style that draws nothing places nothing either, so its position cannot overflow.
   if (style == 0 || style == 1) {
-    int16_t tx = Int16Sum(origin->left + x + 3);
+    const int16_t tx = Int16Sum(origin->left + x + 3);
     const int16_t ty = Int16Sum(origin->top + y + 18);
     DrawText(text, tx, ty, colour, style, 0);  // style 1 is the shadow, in black
   }

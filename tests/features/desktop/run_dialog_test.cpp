@@ -154,6 +154,7 @@ TEST_F(RunDialogTest, RunDialogActsOnTheNamesExtension) {
       {"desktop\\note.zdi", window, press},
       {"DESKTOP\\NOTE.ZDI", window, press},
       {"desktop\\*.zdi", window, press},
+      {"desktop/*.zdi", window, press},
       {"desktop\\none.zdi", error_box, click},
       {"desktop\\pics.zdi", error_box, click},
       {"x.txt", text_edit, key},
