@@ -3,19 +3,14 @@
 
 #include "app/main_loop.h"
 #include "base/shell_state.h"
-#include "support/input.h"
-#include "support/look.h"
-#include "support/test_shell.h"
+#include "support/drawing_test.h"
 
 namespace zef {
 namespace {
 
-using test::Input;
-
-class SaverTriggerTest : public test::ShellTest {
+class SaverTriggerTest : public DrawingTest {
  protected:
   SaverTriggerTest() {
-    test::UseDefaultLook();
     S().settings.shell_directory = "c:\\zef";
     S().settings.saver = "randomblock";
     for (int y = 0; y < kScreenHeight; ++y)

@@ -3,6 +3,7 @@
 // keys waiting for its cue on the screen, and the screen read back as lines.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/errors.h"
@@ -30,6 +31,13 @@ inline std::string ScreenText() {
   std::string text;
   for (const std::string& line : ScreenLines()) text += line + "\n";
   return text;
+}
+
+// What a command line shows on a cleared text screen.
+inline std::string Shown(std::string_view line) {
+  M().screen.Clear();
+  M().dos.Shell(line);
+  return ScreenText();
 }
 
 // Keys to type once the screen shows `cue` (at once when it is empty). A key is one character;

@@ -116,6 +116,7 @@ TEST(WindowHostFrames, FramesFollowChangesAndTheDisplayRefreshOnly) {
   MouseStatus(left, right, x, y);
   ASSERT_EQ(host.frames_presented(), 1u) << "the first frame is not shown when the shell first waits";
   const uint32_t blue = WindowPixel(10, 10);
+  ASSERT_NE(blue, 0xDEADBEEFu) << "no window surface";
   EXPECT_NE(blue, 0u);
 
   run_for(300000, [] { return false; });

@@ -40,11 +40,7 @@ TEST_F(OptionsRun, ABlankTimeAndAWallpaperChangedInOneDialogAreBothKept) {
   const Finished f = Run(std::string(kOpenDialog) + "click 320 80\nclick 325 140\nclick 230 80\n" +
                          "click 250 175\ntype hills.bmg\nkey Enter\nwait 0.3\n" + kOk + "shot end.png\n");
   ASSERT_EQ(f.status, 0) << f.err;
-  std::string both = IniWith("background=weave", "Background=hills.bmg");
-  const size_t at = both.find("blanktime=300\r\n");
-  ASSERT_NE(at, std::string::npos);
-  both.replace(at, 13, "Blanktime= 360");
-  EXPECT_EQ(Ini(), both);
+  EXPECT_EQ(Ini(), WithLine(IniWith("background=weave", "Background=hills.bmg"), "blanktime=300", "Blanktime= 360"));
   const Page chosen = Shot("end.png");
   EXPECT_FALSE(SamePage(chosen, Shot("desk.png"), {kClock, kReadout}));
 

@@ -12,6 +12,13 @@
 
 namespace zef::test {
 
+// Settings with one whole line replaced.
+inline std::string WithLine(std::string ini, const std::string& old_line, const std::string& new_line) {
+  const size_t at = ini.find(old_line + "\r\n");
+  EXPECT_NE(at, std::string::npos) << old_line;
+  return at == std::string::npos ? ini : ini.replace(at, old_line.size(), new_line);
+}
+
 class AccessoryRun : public ::testing::Test {
  protected:
   // The clock and the pointer readout change by themselves.
@@ -32,10 +39,7 @@ class AccessoryRun : public ::testing::Test {
 
   // The sample's settings with one line replaced.
   std::string IniWith(const std::string& old_line, const std::string& new_line) const {
-    std::string ini = sample_ini;
-    const size_t at = ini.find(old_line + "\r\n");
-    EXPECT_NE(at, std::string::npos) << old_line;
-    return at == std::string::npos ? ini : ini.replace(at, old_line.size(), new_line);
+    return WithLine(sample_ini, old_line, new_line);
   }
 
   TempFolder dir;

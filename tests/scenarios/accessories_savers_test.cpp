@@ -43,8 +43,7 @@ TEST_F(SaverRun, HotCornerStartsRandomBlockAndTheSmallestMoveEndsIt) {
 }
 
 TEST_F(SaverRun, IdleTimeStartsSnoreAgainAfterAKeyUntilThePointerMoves) {
-  std::string ini = IniWith("saver=randomblock", "saver=SNORE");
-  SetIni(ini.replace(ini.find("blanktime=300"), 13, "blanktime=2"));
+  SetIni(WithLine(IniWith("saver=randomblock", "saver=SNORE"), "blanktime=300", "blanktime=2"));
   const char* title = "Snore v1.0  -  Zef 2 Screen Saver Collection";
   const Finished f = Run("wait 1\nshot idle.png\nwait 20\nshot snore.png\nkey a\nwait 0.05\nshot again.png\n"
                          "move 320 176\nwait 0.3\nshot end.png\n");

@@ -2,7 +2,7 @@
 // the same disk, and the two screens must agree pixel for pixel (the clock aside).
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { CLOCK, difference, headlessScreen, load, openPage, pageScreen, play, settle, start } from './support.mjs';
+import { CLOCK, clientPoint, difference, headlessScreen, load, openPage, pageScreen, play, settle, start } from './support.mjs';
 
 const FILE_MENU = ['click', 30, 5], RUN = ['click', 30, 82];
 const OPEN_OPTIONS = [['click', 130, 5], ['click', 150, 23]];
@@ -118,10 +118,7 @@ describe('the page', () => {
           return original.apply(this, args);
         };
       }, moment);
-      const p = await page.evaluate((x, y) => {
-        const b = document.getElementById('screen').getBoundingClientRect();
-        return { x: b.left + (x + 0.5) * b.width / 640, y: b.top + (y + 0.5) * b.height / 350 };
-      }, OK[1], OK[2]);
+      const p = await clientPoint(page, OK[1], OK[2]);
       await Promise.all([page.waitForNavigation(), page.mouse.click(p.x, p.y)]);
       await page.waitForFunction(() => window.zef && window.zef.frames > 0, { timeout: 20000 });
       await settle(page);

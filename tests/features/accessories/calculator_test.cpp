@@ -8,10 +8,7 @@
 #include "features/accessories/calculator_display.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
-#include "support/input.h"
-#include "support/look.h"
-#include "support/page_compare.h"
-#include "support/test_shell.h"
+#include "support/drawing_test.h"
 #include "widgets/message_boxes.h"
 #include "widgets/push_button.h"
 
@@ -19,12 +16,7 @@ namespace zef {
 namespace {
 
 using test::Area;
-using test::At;
 using test::DisplayShows;
-using test::Input;
-using test::Page;
-using test::SamePage;
-using test::Snapshot;
 
 constexpr int kBackground = 5;
 
@@ -59,10 +51,9 @@ Point KeyAt(char key) {
 }
 constexpr Point kCloseBox{169, 128};
 
-class CalculatorTest : public test::ShellTest {
+class CalculatorTest : public DrawingTest {
  protected:
   CalculatorTest() {
-    test::UseDefaultLook();
     M().screen.FilledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, kBackground);
     M().mouse.MoveTo(400, 300);
     MouseShow();

@@ -12,8 +12,7 @@
 #include "features/desktop/desktop.h"
 #include "platform/errors.h"
 #include "support/drawing_test.h"
-#include "support/look.h"
-#include "support/test_shell.h"
+#include "support/error_of.h"
 #include "widgets/pointer_readout.h"
 
 namespace zef {
@@ -48,7 +47,7 @@ std::string WithLine(std::string ini, const std::string& old_line, const std::st
   return ini.replace(at, old_line.size(), new_line);
 }
 
-class OptionsTest : public test::ShellTest {
+class OptionsTest : public DrawingTest {
  protected:
   OptionsTest() {
     tm.WriteFile("zef/zef2.ini", kIni);
@@ -59,7 +58,6 @@ class OptionsTest : public test::ShellTest {
     tm.WriteFile("zef/system/error.bmg", "2,2\r\n4,4\r\n4,4\r\n");
     tm.WriteFile("zef/desktop/readme.txt", "not an item");
     M().dos.ChDir("c:\\zef");
-    test::UseDefaultLook();
     Settings& s = S().settings;
     s.shell_directory = "c:\\zef";
     s.saver = "randomblock";
@@ -234,12 +232,7 @@ TEST_F(OptionsTest, OkRedrawsTheDesktopBeforeItWritesAnything) {
   input.Type("hills.bmg").Key(13);
   input.Then([this](Machine&) { std::filesystem::remove(tm.disk / "zef/ibutton.bmg"); });
   Click(input, kOk);
-  try {
-    OptionsDialog();
-    ADD_FAILURE() << "no error";
-  } catch (const DosError& e) {
-    EXPECT_EQ(e.code, err::kFileNotFound);
-  }
+  EXPECT_EQ(test::ErrorOf([] { OptionsDialog(); }), err::kFileNotFound);
   EXPECT_EQ(Ini(), kIni);
 }
 

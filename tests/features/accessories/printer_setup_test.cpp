@@ -9,8 +9,6 @@
 #include "features/accessories/text_on_screen.h"
 #include "features/desktop/desktop.h"
 #include "support/drawing_test.h"
-#include "support/look.h"
-#include "support/test_shell.h"
 #include "widgets/option_button.h"
 
 namespace zef {
@@ -64,7 +62,7 @@ int ColourOf(char c, int background) {
   return ::testing::AssertionSuccess();
 }
 
-class PrinterSetupTest : public test::ShellTest {
+class PrinterSetupTest : public DrawingTest {
  protected:
   PrinterSetupTest() {
     tm.WriteFile("zef/zef2.ini", kIni);
@@ -76,7 +74,6 @@ class PrinterSetupTest : public test::ShellTest {
     tm.WriteFile("zef/printer.bmg", "3,2\r\n12,16,12\r\n12,12,12\r\n");
     std::filesystem::create_directories(tm.disk / "zef/desktop");
     M().dos.ChDir("c:\\zef");
-    test::UseDefaultLook();
     S().settings.background = "tile";
     DrawDesktop();
     MouseShow();

@@ -12,10 +12,14 @@
 #include "platform/dos/dos.h"
 #include "platform/errors.h"
 #include "platform/typist.h"
+#include "support/error_of.h"
 #include "support/test_machine.h"
 
 namespace zef {
 namespace {
+
+using test::ErrorOf;
+using test::Shown;
 
 namespace fs = std::filesystem;
 
@@ -25,11 +29,6 @@ class CopyTest : public test::MachineTest {
     tm.WriteFile("ZEF/a.txt", std::string("aa\x1a", 3) + "tail");
     tm.WriteFile("ZEF/b.txt", "bb");
     M().dos.ChDir("\\zef");
-  }
-  static std::string Shown(std::string_view line) {
-    M().screen.Clear();
-    M().dos.Shell(line);
-    return test::ScreenText();
   }
   std::set<std::string> HostNames() const {
     std::set<std::string> names;
@@ -126,17 +125,9 @@ TEST_F(CopyTest, AFullDiskLeavesEveryDestinationAsItWas) {
     // The machine's own writes fail on closing, and the old file stays.
     Dos& dos = M().dos;
     dos.Open("weave.bmg", FileMode::Output, 1);
-    try {
-      dos.File(1).Write(hills);
-    } catch (const DosError& e) {
-      EXPECT_EQ(e.code, err::kDiskFull);
-    }
-    try {
-      dos.Close(1);
-      ADD_FAILURE() << "the close of a file that did not fit succeeded";
-    } catch (const DosError& e) {
-      EXPECT_EQ(e.code, err::kDiskFull);
-    }
+    const int e = ErrorOf([&] { dos.File(1).Write(hills); });  // the write may fail at once, or only later
+    EXPECT_TRUE(e == 0 || e == err::kDiskFull) << e;
+    EXPECT_EQ(ErrorOf([&] { dos.Close(1); }), err::kDiskFull) << "the close of a file that did not fit";
   }
   EXPECT_EQ(tm.ReadFile("ZEF/weave.bmg"), "weave");
   EXPECT_EQ(HostNames(), before);  // no partial file, nothing written aside left behind

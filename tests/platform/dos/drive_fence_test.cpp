@@ -26,6 +26,7 @@ namespace zef {
 namespace {
 
 using test::ErrorOf;
+using test::Shown;
 
 namespace fs = std::filesystem;
 
@@ -40,11 +41,6 @@ class DriveFenceTest : public test::MachineTest {
   }
   ~DriveFenceTest() override { fs::remove_all(outside); }
   static Dos& dos() { return M().dos; }
-  static std::string Shown(std::string_view line) {
-    M().screen.Clear();
-    M().dos.Shell(line);
-    return test::ScreenText();
-  }
   std::vector<std::string> Listed(std::string_view pattern) const {
     std::vector<std::string> names;
     for (const DirEntry& e : dos().Match(pattern)) names.push_back(e.name);
@@ -155,12 +151,10 @@ TEST_F(DriveFenceTest, TheReadOnlyAttributeHoldsWhoeverRunsTheProgram) {
   tm.WriteFile("ZEF/other.txt", "other");
   ReadOnly("ZEF/ro.txt");
   EXPECT_EQ(Shown("dir /b /ar"), "RO.TXT\n");
-  EXPECT_EQ(Shown("del ro.txt"), "Access denied\n");
-  EXPECT_EQ(Shown("del *.txt"), "Access denied\n");
-  EXPECT_EQ(Shown("ren ro.txt new.txt"), "Access denied\n");
-  EXPECT_EQ(Shown("copy other.txt ro.txt"), "Access denied\n");
-  EXPECT_EQ(Shown("echo x > ro.txt"), "Access denied\n");
-  EXPECT_EQ(Shown("echo x >> ro.txt"), "Access denied\n");
+  for (const char* line : {"del ro.txt", "del *.txt", "ren ro.txt new.txt", "copy other.txt ro.txt", "echo x > ro.txt",
+                           "echo x >> ro.txt"}) {
+    EXPECT_EQ(Shown(line), "Access denied\n") << line;
+  }
   EXPECT_EQ(tm.ReadFile("ZEF/ro.txt"), "kept");
   EXPECT_EQ(tm.ReadFile("ZEF/other.txt"), "other");
   for (const FileMode mode : {FileMode::Output, FileMode::Append}) {
