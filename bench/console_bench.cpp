@@ -7,10 +7,10 @@
 #include <random>
 #include <string>
 
-#include "platform/dos/console.h"
-#include "platform/dos/dos.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/dos/console.h"
+#include "machine/dos/dos.h"
+#include "machine/machine.h"
 
 namespace {
 

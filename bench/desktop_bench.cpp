@@ -13,8 +13,8 @@
 #include "base/shell_state.h"
 #include "features/desktop/desktop.h"
 #include "gfx/bmg.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/items.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
 
 namespace {
 

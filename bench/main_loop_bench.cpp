@@ -8,8 +8,8 @@
 #include "app/main_loop.h"
 #include "app/shell.h"
 #include "base/shell_state.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "base/shell_state.h"
 #include "features/desktop/menus.h"
 #include "features/desktop/run_dialog.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
 
 namespace zef {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "features/accessories/screen_saver.h"
 #include "base/shell_state.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
-#include "platform/mouse.h"
+#include "features/accessories/screen_saver.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
+#include "machine/mouse.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gfx/text.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
 
 namespace {
 

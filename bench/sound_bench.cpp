@@ -11,9 +11,9 @@
 #include <string>
 
 #include "base/shell_state.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
-#include "platform/speaker.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
+#include "machine/speaker_tone.h"
 #include "sound/wav.h"
 
 namespace zef {

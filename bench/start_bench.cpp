@@ -9,9 +9,9 @@
 
 #include "app/shell.h"
 #include "base/shell_state.h"
-#include "platform/errors.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/errors.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "fuzz_machine.h"
 #include "gfx/bmg.h"
-#include "platform/errors.h"
+#include "machine/errors.h"
 
 using namespace zef;
 using zef::fuzz::Require;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_machine.h"
-#include "platform/keyboard.h"
+#include "machine/keyboard.h"
 
 using namespace zef;
 

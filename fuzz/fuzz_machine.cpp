@@ -14,8 +14,8 @@
 #include <sstream>
 
 #include "base/settings.h"
-#include "platform/devices/devices.h"
-#include "platform/errors.h"
+#include "machine/devices/devices.h"
+#include "machine/errors.h"
 
 namespace zef::fuzz {
 

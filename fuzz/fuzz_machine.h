@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "base/shell_state.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
 
 namespace zef::fuzz {
 

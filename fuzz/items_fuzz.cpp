@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "fuzz_machine.h"
 #include "base/items.h"
-#include "platform/errors.h"
+#include "fuzz_machine.h"
+#include "machine/errors.h"
 
 using namespace zef;
 using zef::fuzz::Require;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "fuzz_machine.h"
-#include "platform/errors.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/script.h"
+#include "hosts/headless/script.h"
+#include "machine/errors.h"
+#include "machine/keyboard.h"
+#include "machine/mouse.h"
 
 using namespace zef;
 using zef::fuzz::Require;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/items.h"
 #include "base/settings.h"
 #include "fuzz_machine.h"
-#include "base/items.h"
-#include "platform/errors.h"
+#include "machine/errors.h"
 
 using namespace zef;
 using zef::fuzz::Require;

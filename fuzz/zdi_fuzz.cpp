@@ -6,7 +6,7 @@
 
 #include "features/desktop/run_dialog.h"
 #include "fuzz_machine.h"
-#include "platform/mouse.h"
+#include "machine/mouse.h"
 
 using namespace zef;
 using zef::fuzz::Require;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/items.h"
-#include "platform/errors.h"
+#include "machine/errors.h"
 
 namespace zef::tools {
 

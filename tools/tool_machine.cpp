@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/errors.h"
+#include "machine/errors.h"
 
 namespace zef::tools {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/shell_state.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
 
 namespace zef::tools {
 

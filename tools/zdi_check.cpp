@@ -12,13 +12,13 @@
 #include "features/desktop/desktop.h"
 #include "features/zdi/run_zdi.h"
 #include "gfx/bmg.h"
-#include "platform/cp437.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
-#include "platform/png.h"
+#include "hosts/capture/png.h"
+#include "machine/errors.h"
+#include "machine/machine.h"
 #include "sound/wav.h"
 #include "tools/bmg_picture.h"
 #include "tools/tool_machine.h"
+#include "util/cp437.h"
 
 namespace zef::tools {
 

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "machine/errors.h"
+#include "machine/machine.h"
 #include "tools/bmg_picture.h"
 #include "tools/png_picture.h"
 #include "tools/tool_machine.h"

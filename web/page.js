@@ -1,4 +1,4 @@
-// The page's side of the browser host (src/platform/browser_host.cpp): the canvas, the input
+// The page's side of the browser host (src/hosts/browser/browser_host.cpp): the canvas, the input
 // queue the host drains from its polls, the sleeps it hands back to the browser, sound through
 // Web Audio, drive C: in the browser's storage, downloads and full screen.
 'use strict';

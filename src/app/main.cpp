@@ -20,16 +20,16 @@
 
 #include "app/shell.h"
 #include "base/shell_state.h"
-#include "platform/ascii_case.h"
-#include "platform/config_file.h"
-#include "platform/dos/drive_lock.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
-#include "platform/png.h"
-#include "platform/script.h"
-#include "platform/shell_words.h"
-#include "platform/wav_writer.h"
-#include "platform/window_host.h"
+#include "hosts/capture/png.h"
+#include "hosts/capture/wav_writer.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/script.h"
+#include "hosts/window/window_host.h"
+#include "machine/dos/drive_lock.h"
+#include "machine/machine.h"
+#include "util/ascii_case.h"
+#include "util/config_file.h"
+#include "util/shell_words.h"
 
 namespace fs = std::filesystem;
 

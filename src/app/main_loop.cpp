@@ -7,8 +7,8 @@
 #include "features/accessories/screen_saver.h"
 #include "features/desktop/menus.h"
 #include "gfx/text.h"
-#include "platform/machine.h"
-#include "platform/mouse.h"
+#include "machine/machine.h"
+#include "machine/mouse.h"
 #include "widgets/pointer_readout.h"
 
 namespace zef {

@@ -10,9 +10,9 @@
 #include "base/settings.h"
 #include "base/shell_state.h"
 #include "features/desktop/desktop.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
-#include "platform/mouse.h"
+#include "machine/errors.h"
+#include "machine/machine.h"
+#include "machine/mouse.h"
 
 namespace zef {
 

@@ -7,8 +7,8 @@
 
 #include "app/shell.h"
 #include "base/shell_state.h"
-#include "platform/browser_host.h"
-#include "platform/machine.h"
+#include "hosts/browser/browser_host.h"
+#include "machine/machine.h"
 
 // The disk is ready once the browser's storage has been read (and, on the first visit or when
 // the person asked to start afresh, filled from the sample disk); page.js does both.

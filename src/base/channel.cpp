@@ -1,7 +1,7 @@
 #include "base/channel.h"
 
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "machine/errors.h"
+#include "machine/machine.h"
 
 namespace zef {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/dos/dos.h"
+#include "machine/dos/dos.h"
 
 namespace zef {
 

@@ -5,7 +5,7 @@
 #include "base/channel.h"
 #include "base/items.h"
 #include "base/shell_state.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace zef {
 

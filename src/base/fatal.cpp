@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/items.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "machine/errors.h"
+#include "machine/machine.h"
 
 namespace zef {
 

@@ -1,8 +1,8 @@
 #include "base/items.h"
 
 #include "base/numbers.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "machine/errors.h"
+#include "machine/machine.h"
 
 namespace zef {
 

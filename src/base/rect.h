@@ -2,7 +2,7 @@
 // A rectangle of the screen by its two corners, both edges included.
 #include <cstdint>
 
-#include "platform/mouse.h"
+#include "machine/mouse.h"
 
 namespace zef {
 

@@ -9,8 +9,8 @@
 #include "base/channel.h"
 #include "base/items.h"
 #include "base/shell_state.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "machine/errors.h"
+#include "machine/machine.h"
 
 namespace zef {
 

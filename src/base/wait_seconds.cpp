@@ -1,6 +1,6 @@
 #include "base/wait_seconds.h"
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace zef {
 

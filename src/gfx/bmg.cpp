@@ -2,8 +2,8 @@
 
 #include "base/channel.h"
 #include "base/items.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "machine/errors.h"
+#include "machine/machine.h"
 
 namespace zef {
 

@@ -6,7 +6,7 @@
 #include "base/shell_state.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace zef {
 

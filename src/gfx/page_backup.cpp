@@ -1,6 +1,6 @@
 #include "gfx/page_backup.h"
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace zef {
 

@@ -1,8 +1,8 @@
 #include "gfx/text.h"
 
-#include "platform/errors.h"
-#include "platform/font.h"
-#include "platform/machine.h"
+#include "machine/errors.h"
+#include "machine/font.h"
+#include "machine/machine.h"
 
 namespace zef {
 

@@ -8,8 +8,8 @@
 #include "base/items.h"
 #include "base/shell_state.h"
 #include "base/wait_seconds.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "machine/errors.h"
+#include "machine/machine.h"
 
 namespace zef {
 

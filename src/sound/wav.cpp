@@ -7,8 +7,8 @@
 
 #include "base/channel.h"
 #include "base/shell_state.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "machine/errors.h"
+#include "machine/machine.h"
 #include "sound/blaster.h"
 
 namespace zef {

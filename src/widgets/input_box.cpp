@@ -3,8 +3,8 @@
 #include "gfx/chrome.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
-#include "platform/machine.h"
-#include "platform/speaker.h"
+#include "machine/machine.h"
+#include "machine/speaker_tone.h"
 #include "widgets/push_button.h"
 
 namespace zef {

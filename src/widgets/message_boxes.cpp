@@ -5,7 +5,7 @@
 #include "gfx/bmg.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "sound/wav.h"
 #include "widgets/push_button.h"
 #include "widgets/waits.h"

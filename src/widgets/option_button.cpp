@@ -1,6 +1,6 @@
 #include "widgets/option_button.h"
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace zef {
 

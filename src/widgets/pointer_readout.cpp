@@ -3,7 +3,7 @@
 #include "base/numbers.h"
 #include "base/shell_state.h"
 #include "gfx/text.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace zef {
 

@@ -2,7 +2,7 @@
 
 #include "gfx/frames.h"
 #include "gfx/text.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace zef {
 

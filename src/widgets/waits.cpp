@@ -1,6 +1,6 @@
 #include "widgets/waits.h"
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "widgets/pointer_readout.h"
 
 namespace zef {

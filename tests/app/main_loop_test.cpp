@@ -8,7 +8,7 @@
 #include "app/shell.h"
 #include "base/shell_state.h"
 #include "gfx/text.h"
-#include "platform/errors.h"
+#include "machine/errors.h"
 #include "support/test_shell.h"
 #include "widgets/pointer_readout.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/errors.h"
+#include "machine/errors.h"
 #include "support/test_shell.h"
 
 namespace zef {

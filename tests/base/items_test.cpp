@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "machine/errors.h"
 #include "support/error_of.h"
 #include "support/test_shell.h"
 

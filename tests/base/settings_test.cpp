@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/shell_state.h"
-#include "platform/dos/host_open.h"
-#include "platform/errors.h"
+#include "machine/dos/host_open.h"
+#include "machine/errors.h"
 #include "support/error_of.h"
 #include "support/test_shell.h"
 

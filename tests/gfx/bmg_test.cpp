@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
+#include "machine/errors.h"
 #include "support/error_of.h"
 #include "support/test_shell.h"
 

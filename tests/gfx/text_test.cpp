@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/font.h"
+#include "machine/errors.h"
+#include "machine/font.h"
 #include "support/test_shell.h"
 
 namespace zef {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.h"
+#include "hosts/capture/png.h"
 #include "scenarios/program.h"
 #include "support/page_compare.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dos/drive_lock.h"
+#include "machine/dos/drive_lock.h"
 #include "scenarios/program.h"
 
 namespace zef::test {

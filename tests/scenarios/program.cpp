@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 extern char** environ;
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.h"
-#include "platform/screen.h"
+#include "hosts/capture/png.h"
+#include "machine/screen.h"
 
 namespace zef::test {
 namespace {

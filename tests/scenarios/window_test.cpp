@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/png.h"
+#include "hosts/capture/png.h"
 #include "scenarios/program.h"
 
 namespace zef::test {

@@ -4,7 +4,7 @@
 
 #include "base/shell_state.h"
 #include "base/wait_seconds.h"
-#include "platform/devices/devices.h"
+#include "machine/devices/devices.h"
 #include "sound/port_log.h"
 #include "support/test_shell.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/shell_state.h"
-#include "platform/audio_capture.h"
-#include "platform/devices/devices.h"
+#include "machine/audio_capture.h"
+#include "machine/devices/devices.h"
 #include "sound/blaster.h"
 #include "sound/port_log.h"
 #include "sound/wav_fixture.h"

@@ -2,7 +2,7 @@
 // The DOS error code an action ends in, for the tables of failures.
 #include <functional>
 
-#include "platform/errors.h"
+#include "machine/errors.h"
 
 namespace zef::test {
 

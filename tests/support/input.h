@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/errors.h"
+#include "machine/errors.h"
 #include "support/test_machine.h"
 
 namespace zef::test {

@@ -2,7 +2,7 @@
 // Where the shell's drawing tests start: the graphics screen, the default disk's frame colours
 // (a cyan client area, so that it stands out from the white frames) and the sounds off.
 #include "base/shell_state.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace zef::test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gfx/bmg.h"
-#include "platform/png.h"
+#include "hosts/capture/png.h"
 #include "png_fixture.h"
 #include "scenarios/program.h"
 #include "support/page_compare.h"

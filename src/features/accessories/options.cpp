@@ -12,7 +12,7 @@
 #include "gfx/frames.h"
 #include "gfx/page_backup.h"
 #include "gfx/text.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "widgets/input_box.h"
 #include "widgets/message_boxes.h"
 #include "widgets/push_button.h"

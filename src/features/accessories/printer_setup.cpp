@@ -9,7 +9,7 @@
 #include "gfx/chrome.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "widgets/option_button.h"
 #include "widgets/push_button.h"
 #include "widgets/waits.h"

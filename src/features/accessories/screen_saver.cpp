@@ -7,8 +7,8 @@
 #include "base/wait_seconds.h"
 #include "gfx/bmg.h"
 #include "gfx/chrome.h"
-#include "platform/machine.h"
-#include "platform/mouse.h"
+#include "machine/machine.h"
+#include "machine/mouse.h"
 
 namespace zef {
 

@@ -5,7 +5,7 @@
 #include "base/wait_seconds.h"
 #include "gfx/chrome.h"
 #include "gfx/page_backup.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "widgets/waits.h"
 
 namespace zef {

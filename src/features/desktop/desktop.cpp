@@ -9,8 +9,8 @@
 #include "gfx/bmg.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
-#include "platform/ascii_case.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 

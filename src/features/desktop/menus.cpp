@@ -11,8 +11,8 @@
 #include "gfx/chrome.h"
 #include "gfx/page_backup.h"
 #include "gfx/text.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
+#include "machine/errors.h"
+#include "machine/machine.h"
 #include "sound/wav.h"
 #include "widgets/message_boxes.h"
 

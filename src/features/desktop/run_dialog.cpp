@@ -7,7 +7,7 @@
 #include "features/desktop/desktop.h"
 #include "features/zdi/run_zdi.h"
 #include "gfx/page_backup.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "widgets/input_box.h"
 #include "widgets/message_boxes.h"
 #include "widgets/waits.h"

@@ -5,7 +5,7 @@
 #include "gfx/bmg.h"
 #include "gfx/chrome.h"
 #include "gfx/text.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "sound/wav.h"
 
 namespace zef {

@@ -10,7 +10,7 @@
 #include "base/shell_state.h"
 #include "features/accessories/text_on_screen.h"
 #include "features/desktop/desktop.h"
-#include "platform/errors.h"
+#include "machine/errors.h"
 #include "support/drawing_test.h"
 #include "support/error_of.h"
 #include "widgets/pointer_readout.h"

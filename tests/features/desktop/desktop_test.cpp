@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/errors.h"
+#include "machine/errors.h"
 #include "support/test_shell.h"
 
 namespace zef {

@@ -13,7 +13,7 @@
 #include "base/shell_state.h"
 #include "features/desktop/desktop.h"
 #include "gfx/text.h"
-#include "platform/errors.h"
+#include "machine/errors.h"
 #include "support/audio_meter.h"
 #include "support/drawing_test.h"
 

@@ -15,7 +15,7 @@
 #include "features/zdi/run_zdi.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
-#include "platform/errors.h"
+#include "machine/errors.h"
 #include "support/audio_meter.h"
 #include "support/drawing_test.h"
 #include "widgets/input_box.h"

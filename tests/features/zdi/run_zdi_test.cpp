@@ -10,7 +10,7 @@
 #include "gfx/bmg.h"
 #include "gfx/chrome.h"
 #include "gfx/text.h"
-#include "platform/errors.h"
+#include "machine/errors.h"
 #include "support/audio_meter.h"
 #include "support/drawing_test.h"
 

@@ -1,0 +1,559 @@
+#include "hosts/window/window_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "hosts/capture/png.h"
+#include "hosts/capture/wav_writer.h"
+#include "hosts/common/host_pacing.h"
+#include "hosts/common/host_screen.h"
+#include "hosts/headless/script.h"
+#include "hosts/window/changed_rects.h"
+#include "hosts/window/picture_scaler.h"
+#include "hosts/window/window_compose_cache.h"
+#include "hosts/window/window_manager.h"
+#include "machine/clock.h"
+#include "machine/devices/devices.h"
+#include "machine/errors.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
+#include "util/cp437.h"
+
+namespace zef {
+
+namespace {
+
+constexpr int kDefaultRefreshRate = 60;
+// Until the shell first reads its input it is still drawing: no frame before then, or this long.
+constexpr uint64_t kFirstFrameLatestMicros = 1000000;
+constexpr uint64_t kAudioMicros = 3000;  // how often sound is handed to the device
+constexpr size_t kBytesPerFrame = 4;
+constexpr size_t kCushionFrames = kAudioRate * 15 / 1000;  // queued ahead when sound starts
+constexpr size_t kMaxQueuedFrames = kAudioRate / 25;  // beyond this, silence is dropped to catch up
+constexpr size_t kSilenceKept = kAudioRate / 20;      // silence between sounds still queued
+
+// Video drivers that show nothing to a person: a display only when asked for by name.
+bool ShowsNothing(const char* driver) {
+  const std::string_view name = driver ? driver : "";
+  return name == "offscreen" || name == "dummy";
+}
+
+struct BiosKey {
+  uint8_t character, scan;
+};
+
+std::optional<BiosKey> SpecialKey(SDL_Keycode sym, uint16_t mod) {
+  const bool num_lock = (mod & KMOD_NUM) != 0;
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return BiosKey{key::kEnter, 0x1C};
+    case SDLK_BACKSPACE: return BiosKey{key::kBackspace, 0x0E};
+    case SDLK_TAB: return BiosKey{key::kTab, 0x0F};
+    case SDLK_ESCAPE: return BiosKey{key::kEscape, 0x01};
+    case SDLK_UP: return BiosKey{0, key::kUp};
+    case SDLK_DOWN: return BiosKey{0, key::kDown};
+    case SDLK_LEFT: return BiosKey{0, key::kLeft};
+    case SDLK_RIGHT: return BiosKey{0, key::kRight};
+    case SDLK_HOME: return BiosKey{0, key::kHome};
+    case SDLK_END: return BiosKey{0, key::kEnd};
+    case SDLK_PAGEUP: return BiosKey{0, key::kPgUp};
+    case SDLK_PAGEDOWN: return BiosKey{0, key::kPgDn};
+    case SDLK_INSERT: return BiosKey{0, key::kInsert};
+    case SDLK_DELETE: return BiosKey{0, key::kDelete};
+    case SDLK_F11: return BiosKey{0, key::kF11};
+    case SDLK_F12: return BiosKey{0, key::kF12};
+    default: break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return BiosKey{0, static_cast<uint8_t>(key::kF1 + (sym - SDLK_F1))};
+  if (num_lock) return std::nullopt;  // the keypad's digits then come as text
+  switch (sym) {
+    case SDLK_KP_7: return BiosKey{0, key::kHome};
+    case SDLK_KP_8: return BiosKey{0, key::kUp};
+    case SDLK_KP_9: return BiosKey{0, key::kPgUp};
+    case SDLK_KP_4: return BiosKey{0, key::kLeft};
+    case SDLK_KP_6: return BiosKey{0, key::kRight};
+    case SDLK_KP_1: return BiosKey{0, key::kEnd};
+    case SDLK_KP_2: return BiosKey{0, key::kDown};
+    case SDLK_KP_3: return BiosKey{0, key::kPgDn};
+    case SDLK_KP_0: return BiosKey{0, key::kInsert};
+    case SDLK_KP_PERIOD: return BiosKey{0, key::kDelete};
+    default: return std::nullopt;
+  }
+}
+
+// The first zefNNNN.EXT not yet in the folder, so no capture is ever overwritten.
+std::filesystem::path NextCapture(const std::filesystem::path& folder, const char* extension) {
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "zef%04d.%s", n, extension);
+    const auto path = folder / name;
+    if (!std::filesystem::exists(path)) return path;
+  }
+}
+
+SDL_Rect Fit(int width, int height, int shown_height) {
+  SDL_Rect dest{0, 0, width, height};
+  if (static_cast<int64_t>(width) * shown_height > static_cast<int64_t>(height) * kScreenWidth) {
+    dest.w = static_cast<int>(static_cast<int64_t>(height) * kScreenWidth / shown_height);
+    dest.x = (width - dest.w) / 2;
+  } else {
+    dest.h = static_cast<int>(static_cast<int64_t>(width) * shown_height / kScreenWidth);
+    dest.y = (height - dest.h) / 2;
+  }
+  dest.w = std::max(dest.w, 1);
+  dest.h = std::max(dest.h, 1);
+  return dest;
+}
+
+}  // namespace
+
+struct WindowHost::Impl {
+  explicit Impl(const WindowOptions& o);
+  ~Impl();
+
+  uint64_t Now() const {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+  }
+
+  bool Pump();
+  bool Key(const SDL_KeyboardEvent& event);
+  bool Text(const char* utf8);
+  void MovePointer(int window_x, int window_y);
+  void Tend(uint64_t now);
+  void RenderAudio(uint64_t now);
+  bool Dirty(uint64_t now) const;
+  void Compose(uint64_t now);
+  bool FitToWindow();
+  void Present(uint64_t now);
+  void ToggleFullScreen();
+  void Sleep(uint64_t now, uint64_t until);
+  uint64_t NextWake(uint64_t now, uint64_t until) const;
+  // Sound is playing, or a device has just begun a sound that must reach the speaker at once.
+  bool AudioActive(uint64_t now) const {
+    return audio != 0 && (silent_run <= kSilenceKept || M().devices->Sounding(now));
+  }
+  void Sink(const int16_t* stereo, size_t frames);
+  void ChooseSink();  // sound is mixed only while someone takes it
+  void Screenshot();
+  void ToggleRecording();
+
+  WindowOptions options;
+  int shown_height;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  SDL_Window* window = nullptr;
+  SDL_AudioDeviceID audio = 0;
+  Machine* machine = nullptr;
+  uint64_t frame_micros = 1000000 / kDefaultRefreshRate;  // one display refresh
+
+  // The frame: what the screen, the text cursor and the pointer make, and what the window shows.
+  std::vector<uint8_t> composed = std::vector<uint8_t>(size_t{kScreenWidth} * kScreenHeight);
+  std::vector<uint8_t> shown = std::vector<uint8_t>(size_t{kScreenWidth} * kScreenHeight);
+  std::array<uint32_t, kInkCount> colours{}, shown_colours{};
+  SDL_Surface* surface = nullptr;  // the window's own; SDL makes it anew when the size changes
+  SDL_Surface* staging = nullptr;  // where the window's pixel format is not 0x00RRGGBB
+  int surface_w = 0, surface_h = 0;
+  SDL_Rect picture{};              // where the screen lies in the window
+  PictureScaler scaler;
+  bool redraw_all = true;          // the window lost what it showed (first frame, resize, expose)
+  bool first_frame_due = false;
+  uint64_t frames_sent = 0;
+  enum class FullScreen { Off, ByManager, Covering } full_screen = FullScreen::Off;
+  SDL_Rect windowed{};  // the window's place and size before full screen
+
+  uint64_t last_pump = 0, last_present = 0, last_audio = 0;
+  bool force_present = true;
+  FrameMarks presented;  // what the frame shown last was made of
+  HeldButtons buttons;
+  uint64_t seen_generation = 0;
+  int idle_polls = 0;
+  bool ports_read = false;  // since the last sleep
+  uint64_t delay_debt = 0;
+  size_t silent_run = kSilenceKept + 1;
+  AudioTap tap;
+  WavWriter recording;
+  bool recording_on = false;
+};
+
+WindowHost::Impl::Impl(const WindowOptions& o) : options(o), shown_height(o.square_pixels ? kScreenHeight : 480) {
+  // A window nobody can see is no window: without a display SDL would fall back on such a driver.
+  const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  // An idle desktop lets the host's own screen saver and lock take over, as other windows do; the
+  // shell blanks its screen by itself. Nor does asking for that hold up the start.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  UseComposeCache();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+  if (!driver_chosen && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw NoDisplay("no display found");
+  }
+  // Made once, as it stays: drawn by the processor into the window's own pixels. SDL would put a
+  // renderer behind them, which in software costs many times the frame; the environment may still
+  // ask for one where a graphics processor makes it pay.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  window = SDL_CreateWindow("Zef 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth, shown_height,
+                            SDL_WINDOW_RESIZABLE);
+  if (!window || !SDL_GetWindowSurface(window)) {
+    const std::string why = SDL_GetError();
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw NoDisplay(why);
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window), 0), &mode) == 0 && mode.refresh_rate > 0)
+    frame_micros = 1000000 / static_cast<uint64_t>(mode.refresh_rate);
+  SDL_SetWindowMinimumSize(window, kScreenWidth / 2, shown_height / 2);
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+
+  // Without a sound device the shell runs all the same, in silence.
+  std::string no_sound;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 256;
+    audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (audio != 0) SDL_PauseAudioDevice(audio, 0);
+  }
+  if (audio == 0) std::fprintf(stderr, "zef: no sound device (%s); the shell runs silent\n", SDL_GetError());
+}
+
+WindowHost::Impl::~Impl() {
+  if (recording_on) recording.Close();
+  if (audio != 0) SDL_CloseAudioDevice(audio);
+  if (staging) SDL_FreeSurface(staging);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+void WindowHost::Impl::MovePointer(int window_x, int window_y) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const SDL_Rect dest = Fit(width, height, shown_height);
+  const auto x = static_cast<int64_t>(window_x - dest.x) * kScreenWidth / dest.w;
+  const auto y = static_cast<int64_t>(window_y - dest.y) * kScreenHeight / dest.h;
+  M().mouse.MoveTo(static_cast<int>(std::clamp<int64_t>(x, 0, kScreenWidth - 1)),
+                   static_cast<int>(std::clamp<int64_t>(y, 0, kScreenHeight - 1)));
+}
+
+bool WindowHost::Impl::Pump() {
+  bool input = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        throw HostQuit{};
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: throw HostQuit{};
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            redraw_all = force_present = true;
+            break;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        MovePointer(event.motion.x, event.motion.y);
+        input = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) break;
+        MovePointer(event.button.x, event.button.y);
+        buttons.Set(M().mouse, event.button.button == SDL_BUTTON_LEFT ? 0 : 1, event.type == SDL_MOUSEBUTTONDOWN, Now());
+        input = true;
+        break;
+      case SDL_KEYDOWN:
+        input |= Key(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        input |= Text(event.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+  return input;
+}
+
+bool WindowHost::Impl::Key(const SDL_KeyboardEvent& event) {
+  const SDL_Keycode sym = event.keysym.sym;
+  const uint16_t mod = event.keysym.mod;
+  const bool alt = (mod & KMOD_ALT) != 0, ctrl = (mod & KMOD_CTRL) != 0;
+  if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+    if (!event.repeat) ToggleFullScreen();
+    return false;
+  }
+  if (ctrl && (sym == SDLK_F5 || sym == SDLK_F6)) {
+    if (!event.repeat) sym == SDLK_F5 ? Screenshot() : ToggleRecording();
+    return false;
+  }
+  if (const auto bios = SpecialKey(sym, mod)) {
+    M().keyboard.Push(bios->character, bios->scan);
+    return true;
+  }
+  // Control letters give the control codes 1 to 26, as the BIOS does; they come as no text.
+  if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) {
+    M().keyboard.Push(static_cast<uint8_t>(sym - SDLK_a + 1));
+    return true;
+  }
+  return false;
+}
+
+bool WindowHost::Impl::Text(const char* utf8) {
+  if (SDL_GetModState() & KMOD_LALT) return false;
+  return TypeText(M().keyboard, utf8);
+}
+
+bool WindowHost::Impl::Dirty(uint64_t now) const {
+  const MouseDriver& mouse = M().mouse;
+  return force_present || presented.Changed(M().screen, mouse, now);
+}
+
+void WindowHost::Impl::RenderAudio(uint64_t now) {
+  last_audio = now;
+  M().audio.RenderUntil(now);
+}
+
+void WindowHost::Impl::Tend(uint64_t now) {
+  if (now - last_audio >= kAudioMicros) RenderAudio(now);
+  if (!first_frame_due && now < kFirstFrameLatestMicros) return;
+  if (Dirty(now) && (force_present || now - last_present >= frame_micros)) Present(now);
+}
+
+void WindowHost::Impl::Compose(uint64_t now) {
+  const ScreenDevice& screen = M().screen;
+  const MouseDriver& mouse = M().mouse;
+  for (int i = 0; i < 16; ++i) {
+    const Rgb c = screen.palette(i);
+    colours[i] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+  }
+  colours[kPointerBlack] = 0x000000u;
+  colours[kPointerWhite] = 0xFFFFFFu;
+  ComposeFrame(screen, mouse, CursorShown(screen, now), composed);
+}
+
+// Takes the window's surface as it is now; true when its size or place changed, so that all of it
+// is drawn anew.
+bool WindowHost::Impl::FitToWindow() {
+  SDL_Surface* now = SDL_GetWindowSurface(window);
+  if (!now) return false;
+  if (now == surface && now->w == surface_w && now->h == surface_h) return false;
+  surface = now;
+  surface_w = now->w;
+  surface_h = now->h;
+  picture = Fit(surface_w, surface_h, shown_height);
+  scaler.Resize(kScreenWidth, kScreenHeight, picture.w, picture.h);
+  if (staging) SDL_FreeSurface(staging);
+  staging = nullptr;
+  const Uint32 format = now->format->format;
+  if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888)
+    staging = SDL_CreateRGBSurfaceWithFormat(0, surface_w, surface_h, 32, SDL_PIXELFORMAT_RGB888);
+  return true;
+}
+
+// Only what changed since the last frame is scaled, converted and sent to the window.
+void WindowHost::Impl::Present(uint64_t now) {
+  const ScreenDevice& screen = M().screen;
+  const MouseDriver& mouse = M().mouse;
+  presented.Shown(screen, mouse, now);
+  force_present = false;
+  last_present = now;
+
+  Compose(now);
+  if (FitToWindow() || colours != shown_colours) redraw_all = true;
+  if (!surface) return;
+  std::vector<PictureRect> changed;
+  if (redraw_all) {
+    changed.push_back({0, 0, kScreenWidth, kScreenHeight});
+  } else {
+    changed = ChangedRects(shown.data(), composed.data(), kScreenWidth, kScreenHeight);
+    if (changed.empty()) return;
+  }
+
+  SDL_Surface* target = staging ? staging : surface;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  auto* pixels = static_cast<uint32_t*>(target->pixels);
+  const size_t pitch = static_cast<size_t>(target->pitch) / sizeof(uint32_t);
+  std::vector<SDL_Rect> rects;
+  if (redraw_all) {
+    // The bars beside or above and below the picture.
+    for (int y = 0; y < surface_h; ++y) std::fill_n(pixels + static_cast<size_t>(y) * pitch, surface_w, 0u);
+    rects.push_back({0, 0, surface_w, surface_h});
+  }
+  uint32_t* origin = pixels + static_cast<size_t>(picture.y) * pitch + static_cast<size_t>(picture.x);
+  for (const PictureRect& piece : changed) {
+    const PictureRect part = scaler.Shown(piece);
+    scaler.Draw(composed.data(), colours.data(), part, origin, pitch);
+    if (!redraw_all) rects.push_back({picture.x + part.x, picture.y + part.y, part.w, part.h});
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (staging)
+    for (SDL_Rect rect : rects) SDL_BlitSurface(staging, &rect, surface, &rect);
+  SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+  ++frames_sent;
+  redraw_all = false;
+  shown.swap(composed);
+  shown_colours = colours;
+}
+
+// Full screen as the window manager makes it; on a bare X server, where nobody would, the window
+// itself covers the display without its border. Back, it has its size and place again.
+void WindowHost::Impl::ToggleFullScreen() {
+  redraw_all = force_present = true;
+  if (full_screen == FullScreen::Off) {
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    if (WindowManagerDoesFullScreen(window)) {
+      if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) full_screen = FullScreen::ByManager;
+      return;
+    }
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) != 0) return;
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, display.x, display.y);
+    SDL_SetWindowSize(window, display.w, display.h);
+    full_screen = FullScreen::Covering;
+    return;
+  }
+  if (full_screen == FullScreen::ByManager) SDL_SetWindowFullscreen(window, 0);
+  SDL_SetWindowSize(window, windowed.w, windowed.h);
+  if (full_screen == FullScreen::Covering) {
+    SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+  }
+  full_screen = FullScreen::Off;
+}
+
+// The earliest moment something may need doing: the end of a wait, the next frame to show, the
+// next sound block to hand over.
+uint64_t WindowHost::Impl::NextWake(uint64_t now, uint64_t until) const {
+  uint64_t wake = until;
+  if (!first_frame_due) wake = std::min(wake, std::max(now, kFirstFrameLatestMicros));
+  else if (Dirty(now)) wake = std::min(wake, last_present + frame_micros);
+  if (M().screen.mode() == ScreenMode::Text) wake = std::min(wake, (now / kCursorBlinkMicros + 1) * kCursorBlinkMicros);
+  if (AudioActive(now)) wake = std::min(wake, last_audio + kAudioMicros);
+  return std::max(wake, now);
+}
+
+void WindowHost::Impl::Sleep(uint64_t now, uint64_t until) {
+  if (until <= now) return;
+  const uint64_t span = until - now;
+  if (span >= 2000) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(span / 1000));
+  } else {
+    std::this_thread::sleep_for(std::chrono::microseconds(span));
+  }
+}
+
+void WindowHost::Impl::Sink(const int16_t* stereo, size_t frames) {
+  if (tap) tap(stereo, frames);
+  if (recording_on) recording.Write(stereo, frames);
+  if (audio == 0) return;
+  const bool silent = std::all_of(stereo, stereo + frames * 2, [](int16_t s) { return s == 0; });
+  silent_run = silent ? silent_run + frames : 0;
+  if (silent && silent_run > kSilenceKept) return;
+  const size_t queued = SDL_GetQueuedAudioSize(audio) / kBytesPerFrame;
+  // A block rendered late makes the queue long; catch up by dropping silence, never sound.
+  if (silent && (queued == 0 || queued > kMaxQueuedFrames)) return;
+  if (queued == 0) {
+    static const std::vector<int16_t> cushion(kCushionFrames * 2, 0);
+    SDL_QueueAudio(audio, cushion.data(), static_cast<Uint32>(kCushionFrames * kBytesPerFrame));
+  }
+  SDL_QueueAudio(audio, stereo, static_cast<Uint32>(frames * kBytesPerFrame));
+}
+
+void WindowHost::Impl::Screenshot() {
+  try {
+    std::filesystem::create_directories(options.capture);
+    const auto path = NextCapture(options.capture, "png");
+    // Written aside and then moved into place: whoever watches the folder never sees half a file.
+    auto part = path;
+    part += ".part";
+    WritePng(part, M().screen);
+    std::filesystem::rename(part, path);
+    std::fprintf(stderr, "zef: screenshot saved to %s\n", path.string().c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zef: no screenshot: %s\n", e.what());
+  }
+}
+
+void WindowHost::Impl::ToggleRecording() {
+  if (recording_on) {
+    recording.Close();
+    recording_on = false;
+    ChooseSink();
+    std::fprintf(stderr, "zef: sound recording stopped\n");
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(options.capture, ec);
+  const auto path = NextCapture(options.capture, "wav");
+  recording_on = recording.Open(path);
+  ChooseSink();
+  std::fprintf(stderr, recording_on ? "zef: recording sound to %s\n" : "zef: cannot record sound to %s\n",
+               path.string().c_str());
+}
+
+WindowHost::WindowHost(const WindowOptions& options) : impl_(std::make_unique<Impl>(options)) {}
+WindowHost::~WindowHost() = default;
+
+void WindowHost::Impl::ChooseSink() {
+  if (!machine) return;
+  if (audio != 0 || tap || recording_on) {
+    machine->audio.SetSink([this](const int16_t* stereo, size_t frames) { Sink(stereo, frames); });
+  } else {
+    machine->audio.SetSink(nullptr);
+  }
+}
+
+void WindowHost::Attach(Machine& machine) {
+  impl_->machine = &machine;
+  impl_->ChooseSink();
+}
+
+void WindowHost::SetAudioTap(AudioTap tap) {
+  impl_->tap = std::move(tap);
+  impl_->ChooseSink();
+}
+
+uint64_t WindowHost::frames_presented() const { return impl_->frames_sent; }
+
+uint64_t WindowHost::Micros() { return impl_->Now(); }
+
+void WindowHost::OnPoll(Poll what) {
+  // The shell waits for its user: what it drew so far is the first frame.
+  if ((what == Poll::Pointer || what == Poll::Keyboard) && !impl_->first_frame_due)
+    impl_->first_frame_due = impl_->force_present = true;
+  if (what != Poll::Pointer) return Serve(what);
+  impl_->buttons.ReleaseSeen(M().mouse, impl_->Now());
+  Serve(what);
+  impl_->buttons.MarkRead();
+}
+
+void WindowHost::Serve(Poll what) {
+  Impl& w = *impl_;
+  const uint64_t now = w.Now();
+  if (TendPoll(w, what, now) || ++w.idle_polls < kIdlePolls) return;
+  SleepToNextChange(w, now, [] {});
+}
+
+void WindowHost::Delay(uint64_t micros) { PacedDelay(*impl_, micros); }
+
+}  // namespace zef

@@ -1,0 +1,372 @@
+#include "machine/dos/dos.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+#include <system_error>
+
+#include "machine/dos/command.h"
+#include "machine/dos/drive_path.h"
+#include "machine/dos/host_error.h"
+#include "machine/dos/host_open.h"
+
+namespace zef {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRenameAcrossDisks = 74;
+
+void CheckChannel(int channel) {
+  if (channel < 1 || channel > kMaxChannels) throw DosError(err::kBadFileNameOrNumber);
+}
+
+bool IsPatternCharacter(unsigned char c) {
+  return c >= 32 && std::string_view("\"<>|+=;,[]:").find(static_cast<char>(c)) ==
+                        std::string_view::npos;
+}
+
+DirEntry EntryOf(const fs::path& host, std::string name, bool directory, bool read_only) {
+  DirEntry entry;
+  entry.name = std::move(name);
+  entry.directory = directory;
+  entry.read_only = read_only;
+  entry.host_path = host;
+  std::error_code ignored;
+  if (!directory) {
+    const uintmax_t size = fs::file_size(host, ignored);
+    if (!ignored) entry.size = size;
+  }
+  entry.modified = fs::last_write_time(host, ignored);
+  return entry;
+}
+
+// An open that failed: a link in the way is an access error like any link out of the drive.
+[[noreturn]] void ThrowOpenError(int host_errno, bool existed) {
+  if (host_errno == ELOOP || host_errno == EEXIST || host_errno == EXDEV) {
+    throw DosError(err::kPathFileAccessError);
+  }
+  if (host_errno == ENOENT) throw DosError(existed ? err::kFileNotFound : err::kPathNotFound);
+  ThrowHostError(host_errno);
+}
+
+// The descriptor as a FILE, when it is a plain file: what took the place of one meanwhile is
+// not there.
+std::FILE* AdoptRegularFile(int fd, const char* how) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw DosError(err::kFileNotFound);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, how);
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    ThrowHostError(error);
+  }
+  std::setvbuf(file, nullptr, _IONBF, 0);  // DosFile does the buffering
+  return file;
+}
+
+// The device a path names ("\\ZEF\\CON.TXT" is CON); 68 for one this machine lacks.
+std::unique_ptr<DosFile> OpenDevice(std::string_view path, FileMode mode) {
+  const std::string base = DeviceBase(path);
+  const FileDevice device = MachineDevice(base);
+  if (device == FileDevice::None) throw DosError(err::kDeviceUnavailable);
+  return std::make_unique<DosFile>(device, mode, base);
+}
+
+}  // namespace
+
+// A booted DOS has its command interpreter in COMSPEC.
+Dos::Dos() { environment_["COMSPEC"] = "C:\\COMMAND.COM"; }
+Dos::~Dos() = default;
+
+void Dos::SetCurrentDrive(char letter) {
+  DriveOf(letter);
+  current_drive_ = ToUpperAscii(std::string_view(&letter, 1))[0];
+}
+
+std::string Dos::CurrentDirectory(char letter) const {
+  const Drive& drive = DriveOf(letter);
+  return drive.current.empty() ? "\\" : drive.current;
+}
+
+void Dos::ChDir(std::string_view path) {
+  const Resolved r = [&] {
+    try {
+      return Resolve(path);
+    } catch (const DosError& e) {
+      // DOS answers a change to a drive it does not have with "path not found", as for any
+      // other directory that is not there.
+      if (e.code == err::kDeviceUnavailable) throw DosError(err::kPathNotFound);
+      throw;
+    }
+  }();
+  if (!r.exists || !r.directory) throw DosError(err::kPathNotFound);
+  drives_[r.drive - 'A']->current = r.dos;
+}
+
+void Dos::MkDir(std::string_view path) {
+  const Resolved r = Resolve(path);
+  if (r.exists || r.occupied || IsDeviceName(r.dos)) throw DosError(err::kPathFileAccessError);
+  std::error_code error;
+  fs::create_directory(r.host, error);
+  if (error) ThrowHostError(error);
+}
+
+void Dos::RmDir(std::string_view path) {
+  const Resolved r = Resolve(path);
+  if (!r.exists || !r.directory) throw DosError(err::kPathNotFound);
+  const std::string& current = drives_[r.drive - 'A']->current;
+  const bool is_current =
+      current == r.dos || (current.size() > r.dos.size() && current.starts_with(r.dos + "\\"));
+  std::error_code error;
+  if (r.root || is_current || !fs::is_empty(r.host, error)) {
+    throw DosError(err::kPathFileAccessError);
+  }
+  fs::remove(r.host, error);
+  if (error) ThrowHostError(error);
+}
+
+std::vector<DirEntry> Dos::Match(std::string_view pattern) const {
+  if (pattern.find('\0') != std::string_view::npos) throw DosError(err::kBadFileName);
+  const size_t drive_end = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
+  const size_t separator = pattern.find_last_of("\\/");
+  const size_t name_start = separator == std::string_view::npos || separator < drive_end
+                                ? drive_end
+                                : separator + 1;
+  const std::string_view name = pattern.substr(name_start);
+
+  if (!name.empty() && !HasWildcards(name)) {
+    const Resolved r = Resolve(pattern);
+    if (!r.exists || r.root) return {};
+    return {EntryOf(r.host, r.host.filename().string(), r.directory, r.read_only)};
+  }
+
+  const Resolved folder = Resolve(std::string(pattern.substr(0, name_start)) + ".");
+  if (!folder.exists || !folder.directory) throw DosError(err::kPathNotFound);
+  if (!std::all_of(name.begin(), name.end(), [](char c) {
+        return IsPatternCharacter(static_cast<unsigned char>(c));
+      })) {
+    throw DosError(err::kBadFileName);
+  }
+  const std::string_view wanted = name.empty() ? std::string_view("*.*") : name;
+  std::vector<DirEntry> found;
+  for (std::string& host_name : HostNames(folder.target)) {
+    if (!WildcardMatch(wanted, host_name) || !IsDosName(host_name)) continue;
+    const HostEntry e = Inspect(folder.target, std::move(host_name), DriveOf(folder.drive).folder);
+    if (e.leaves_drive || !e.exists || !(e.directory || e.regular)) continue;
+    found.push_back(EntryOf(folder.target / e.name, e.name, e.directory, e.read_only));
+  }
+  std::stable_sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) {
+    return ToUpperAscii(a.name) < ToUpperAscii(b.name);
+  });
+  return found;
+}
+
+int Dos::FreeFile() const {
+  for (int channel = 1; channel <= kMaxChannels; ++channel) {
+    if (!channels_[channel]) return channel;
+  }
+  throw DosError(err::kTooManyFiles);
+}
+
+std::unique_ptr<DosFile> Dos::OpenFile(std::string_view name, FileMode mode) const {
+  const Resolved r = Resolve(name);
+  if (!r.root && IsDeviceName(r.dos)) return OpenDevice(r.dos, mode);
+  if (r.exists && r.directory) throw DosError(err::kPathFileAccessError);
+  if (mode == FileMode::Input && !r.exists) throw DosError(err::kFileNotFound);
+  if (r.occupied) throw DosError(err::kPathFileAccessError);
+  if (mode == FileMode::Output || mode == FileMode::Append) {
+    if (r.exists && r.read_only) throw DosError(err::kPathFileAccessError);
+    return OpenAside(r, mode);
+  }
+  // Input, or Binary, which writes in place; a read-only file still reads in binary.
+  const fs::path& root = DriveOf(r.drive).folder;
+  const bool writable = mode == FileMode::Binary && !(r.exists && r.read_only);
+  const int flags = !writable ? O_RDONLY : r.exists ? O_RDWR : O_RDWR | O_CREAT | O_EXCL;
+  const int fd = OpenBeneath(root, r.target, flags | O_NONBLOCK);
+  if (fd < 0) ThrowOpenError(errno, r.exists);
+  std::FILE* file = AdoptRegularFile(fd, writable ? "r+b" : "rb");
+  return std::make_unique<DosFile>(file, mode, r.host, 0, writable);
+}
+
+std::unique_ptr<DosFile> Dos::OpenAside(const Resolved& r, FileMode mode) const {
+  const fs::path& root = DriveOf(r.drive).folder;
+  const int folder = OpenBeneath(root, r.target.parent_path(), O_RDONLY | O_DIRECTORY);
+  if (folder < 0) ThrowOpenError(errno, true);
+  const std::string final_name = r.target.filename().string();
+  int old = -1;
+  struct stat info {};
+  if (r.exists) {
+    old = ::openat(folder, final_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (old < 0 || ::fstat(old, &info) != 0 || !S_ISREG(info.st_mode)) {
+      const int error = old < 0 ? errno : EACCES;
+      if (old >= 0) ::close(old);
+      ::close(folder);
+      ThrowOpenError(error, true);
+    }
+  }
+  // A new file's name is taken at once, empty, so that a listing made meanwhile shows it, as
+  // DOS's would; a failure takes it away again.
+  bool placeholder = false;
+  if (!r.exists) {
+    const int made = ::openat(folder, final_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (made < 0) {
+      const int error = errno;
+      ::close(folder);
+      ThrowOpenError(error, false);
+    }
+    ::close(made);
+    placeholder = true;
+  }
+  // A hidden name of its own beside the file, which no listing shows.
+  static std::mt19937_64 names{std::random_device{}()};
+  std::string aside;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    aside = ".zef-" + std::to_string(names() % 1000000000);
+    fd = ::openat(folder, aside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  const int open_error = errno;
+  auto fail = [&](int error) {
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlinkat(folder, aside.c_str(), 0);
+    }
+    if (old >= 0) ::close(old);
+    if (placeholder) ::unlinkat(folder, final_name.c_str(), 0);
+    ::close(folder);
+    ThrowHostError(error);
+  };
+  if (fd < 0) fail(open_error);
+  uint64_t base = 0;
+  if (old >= 0) {
+    // The file's permissions carry over, but never its run bits: its content is DOS's now.
+    ::fchmod(fd, info.st_mode & 0666);
+    if (mode == FileMode::Append) {
+      char buffer[16384];
+      for (;;) {
+        const ssize_t n = ::read(old, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail(errno);
+        if (n == 0) break;
+        if (::write(fd, buffer, static_cast<size_t>(n)) != n) fail(errno == 0 ? ENOSPC : errno);
+        base += static_cast<uint64_t>(n);
+      }
+    }
+    ::close(old);
+    old = -1;
+  }
+  std::FILE* file = ::fdopen(fd, "r+b");
+  if (!file) fail(errno);
+  std::setvbuf(file, nullptr, _IONBF, 0);  // DosFile does the buffering
+  auto out = std::make_unique<DosFile>(file, mode, r.host, base);
+  out->WriteAside(folder, aside, final_name, placeholder);
+  return out;
+}
+
+void Dos::Open(std::string_view name, FileMode mode, int channel) {
+  CheckChannel(channel);
+  if (channels_[channel]) throw DosError(err::kFileAlreadyOpen);
+  channels_[channel] = OpenFile(name, mode);
+}
+
+void Dos::Close(int channel) {
+  CheckChannel(channel);
+  const std::unique_ptr<DosFile> file = std::move(channels_[channel]);
+  if (file) file->Commit(true);
+}
+
+void Dos::CloseAll() {
+  for (auto& channel : channels_) channel.reset();
+}
+
+DosFile& Dos::File(int channel) {
+  CheckChannel(channel);
+  if (!channels_[channel]) throw DosError(err::kBadFileNameOrNumber);
+  return *channels_[channel];
+}
+
+bool Dos::Eof(int channel) {
+  DosFile& file = File(channel);
+  if (file.mode() == FileMode::Output || file.mode() == FileMode::Append) {
+    throw DosError(err::kBadFileMode);
+  }
+  return file.AtEnd();
+}
+
+bool Dos::IsOpen(const fs::path& host) const {
+  return std::any_of(channels_.begin(), channels_.end(),
+                     [&host](const auto& file) { return file && file->host_path() == host; });
+}
+
+void Dos::Kill(std::string_view pattern) {
+  if (pattern.empty()) throw DosError(err::kBadFileName);
+  std::vector<DirEntry> files = Match(pattern);
+  std::erase_if(files, [](const DirEntry& e) { return e.directory; });
+  if (files.empty()) throw DosError(err::kFileNotFound);
+  for (const DirEntry& file : files) {
+    if (IsOpen(file.host_path)) throw DosError(err::kFileAlreadyOpen);
+    if (file.read_only) throw DosError(err::kPathFileAccessError);
+  }
+  for (const DirEntry& file : files) {
+    std::error_code error;
+    fs::remove(file.host_path, error);
+    if (error) ThrowHostError(error);
+  }
+}
+
+void Dos::Rename(std::string_view from, std::string_view to) {
+  const Resolved source = Resolve(from);
+  if (!source.exists) throw DosError(err::kFileNotFound);
+  const Resolved target = Resolve(to);
+  if (source.drive != target.drive) throw DosError(kRenameAcrossDisks);
+  if (source.root || (target.exists && (target.directory || source.directory)) ||
+      source.read_only || target.read_only || target.occupied || IsDeviceName(target.dos)) {
+    throw DosError(err::kPathFileAccessError);
+  }
+  if (IsOpen(source.host) || (target.exists && IsOpen(target.host))) {
+    throw DosError(err::kFileAlreadyOpen);
+  }
+  // One host rename: the target is replaced in a single step, never missing in between.
+  std::error_code error;
+  fs::rename(source.host, target.host, error);
+  if (error) ThrowHostError(error);
+  SyncFolder(target.host.parent_path());
+}
+
+std::string Dos::Environ(std::string_view name) const {
+  const auto it = environment_.find(ToUpperAscii(name));
+  return it == environment_.end() ? std::string() : it->second;
+}
+
+void Dos::SetEnviron(std::string_view name, std::string_view value) {
+  if (name.empty() || name.find('=') != std::string_view::npos) {
+    throw DosError(err::kIllegalFunctionCall);
+  }
+  ++environment_changes_;
+  if (value.empty()) {
+    environment_.erase(ToUpperAscii(name));
+  } else {
+    environment_[ToUpperAscii(name)] = std::string(value);
+  }
+}
+
+void Dos::Shell(std::string_view command_line) {
+  if (Environ("COMSPEC").empty()) throw DosError(err::kFileNotFound);
+  if (command_line.empty()) {
+    RunPrompt();
+  } else {
+    RunCommandLine(command_line);
+  }
+}
+
+}  // namespace zef

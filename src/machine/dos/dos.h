@@ -1,0 +1,156 @@
+#pragma once
+// DOS as the shell sees it: drives mapped onto host folders, file channels, the environment, the
+// command interpreter and the speaker service.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/dos/file.h"
+#include "util/ascii_case.h"
+
+namespace zef {
+
+inline constexpr int kMaxChannels = 255;
+
+// One entry of a directory as DOS lists it.
+struct DirEntry {
+  std::string name;  // the host's name, as it is on the disk
+  bool directory = false;
+  bool read_only = false;  // the host file lacks its owner's write bit
+  uintmax_t size = 0;
+  std::filesystem::file_time_type modified{};
+  std::filesystem::path host_path;
+};
+
+class Dos {
+ public:
+  Dos();
+  ~Dos();
+
+  // Drives: each letter is a host folder. Paths never leave the folder of their drive: a host
+  // link is followed only when its end, resolved completely, lies inside the drive; a file is
+  // made without following any link. Only plain files and folders are files of a drive, and
+  // only names DOS could hold: anything else is not there.
+  void MapDrive(char letter, const std::filesystem::path& folder);
+  bool HasDrive(char letter) const;
+  char current_drive() const { return current_drive_; }
+  void SetCurrentDrive(char letter);           // 68 when the drive is not mapped
+  std::string CurrentDirectory(char letter) const;  // "\ZEF", upper case, from the root
+  void ChDir(std::string_view path);           // 76 when the directory or its drive does not exist
+  void MkDir(std::string_view path);           // 75 when the name exists
+  void RmDir(std::string_view path);           // 75 when not empty, the root or current
+
+  // The host file a DOS path names, matched case-insensitively component by component. For a
+  // missing last component the path it would be created under (the name as typed, lower case).
+  // Errors: 64 bad name, 76 path not found, 68 no such drive, 75 a host link that leaves the
+  // drive or leads nowhere.
+  std::filesystem::path HostPath(std::string_view dos_path) const;
+  std::optional<std::filesystem::path> FindExisting(std::string_view dos_path) const;
+  // True when the path names an existing file (not a directory); never fails, so a caller can
+  // test a name from a script or a setting before opening it without creating it.
+  bool Exists(std::string_view dos_path) const;
+  bool IsDirectory(std::string_view dos_path) const;  // the same for a directory
+  // The full DOS path a path names, from its drive's root: "C:\ZEF\DESKTOP". Errors as HostPath.
+  std::string FullPath(std::string_view dos_path) const;
+  // The bytes free on the host disk that holds the drive's folder.
+  uintmax_t FreeBytes(char letter) const;
+
+  // What a name with wildcards in its last component matches in its directory (a name without
+  // wildcards matches the one entry of that name; "." and ".." the directory they name), sorted
+  // by upper-case name. Host names DOS could not hold (hidden ones starting with "." among
+  // them), links that leave the drive, and entries that are neither files nor folders are
+  // never listed. Errors as HostPath for the directory part.
+  std::vector<DirEntry> Match(std::string_view pattern) const;
+
+  // Files.
+  int FreeFile() const;  // lowest free channel; 67 when none
+  void Open(std::string_view name, FileMode mode, int channel);
+  // The same without a channel, for the machine's own programs. Input: 53 when missing. Binary
+  // creates a missing file, as BASIC does. Output and Append write aside until Commit. A file
+  // without its write bit is read-only, whoever runs the program: writing it is 75. A device
+  // name in any folder (NUL, CON, CLOCK$; PRN, AUX, COM1-4 and LPT1-3, which this machine
+  // lacks: 68) is the device.
+  std::unique_ptr<DosFile> OpenFile(std::string_view name, FileMode mode) const;
+  void Close(int channel);  // commits a written file, flushed to the disk
+  void CloseAll();
+  bool Eof(int channel);
+  DosFile& File(int channel);  // 52 when the channel is not open
+  // Delete with wildcards; 53 when nothing matches, 75 when one of them is read-only (and
+  // nothing is deleted).
+  void Kill(std::string_view pattern);
+  // Replaces an existing target in one step, and flushes the folder to the disk; 75 when either
+  // is read-only.
+  void Rename(std::string_view from, std::string_view to);
+
+  // The environment (names in upper case).
+  std::string Environ(std::string_view name) const;
+  void SetEnviron(std::string_view name, std::string_view value);  // an empty value removes it
+  const std::map<std::string, std::string>& environment() const { return environment_; }
+  // Counts the changes of the environment, so that a device that follows a variable need not
+  // read it again at every access.
+  uint64_t environment_changes() const { return environment_changes_; }
+
+  // The command interpreter that COMSPEC names: runs one command line and returns when it ends;
+  // an empty line runs it interactively until EXIT. 53 when COMSPEC is not set.
+  void Shell(std::string_view command_line);
+
+  // The host program that runs real DOS programs, given the program's host path ("dosbox");
+  // empty when there is none.
+  // The host command that real DOS programs are handed to: the emulator and its arguments, the
+  // program's host path going after them. Empty: such programs are refused.
+  void SetDosEmulator(std::vector<std::string> command) { dos_emulator_ = std::move(command); }
+  const std::vector<std::string>& dos_emulator() const { return dos_emulator_; }
+
+  // What the command interpreter keeps from one command to the next.
+  struct Interpreter {
+    bool echo = true;        // ECHO OFF hides the prompt
+    bool exit = false;       // EXIT was typed
+    std::string last_line;   // what F3 types again
+  };
+  Interpreter& interpreter() { return interpreter_; }
+
+ private:
+  struct Drive {
+    std::filesystem::path folder;  // canonical
+    std::string current;  // "" for the root, else "\A\B" in upper case
+  };
+  struct Resolved;
+  Resolved Resolve(std::string_view dos_path) const;
+  std::unique_ptr<DosFile> OpenAside(const Resolved& r, FileMode mode) const;
+  const Drive& DriveOf(char letter) const;  // 68 when not mapped
+  bool IsOpen(const std::filesystem::path& host) const;
+
+  std::array<std::optional<Drive>, 26> drives_;
+  char current_drive_ = 'C';
+  std::array<std::unique_ptr<DosFile>, kMaxChannels + 1> channels_;
+  std::map<std::string, std::string> environment_;
+  uint64_t environment_changes_ = 0;
+  std::vector<std::string> dos_emulator_;
+  Interpreter interpreter_;
+};
+
+// DOS wildcard match of one name ("*.ZDI", "A?C"), case-insensitive, with DOS's 8.3 rules: the
+// pattern and the name are compared in two parts, before and after the last dot; `?` matches
+// any one character or the end of its part, `*` the rest of its part, and a pattern without a
+// dot matches only names without an extension ("*.*" matches every name). Against an 8.3 name
+// the pattern's parts are cut to 8 and 3 characters as DOS cuts a typed name; a longer host
+// name is matched by its full name under the same rules.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+bool HasWildcards(std::string_view name);
+// The device the last name of a path is, upper case and without its extension: "PRN" of
+// "c:\\zef\\prn.txt"; "" when it is no device.
+std::string DeviceBase(std::string_view path);
+// The last name of a path is one of DOS's devices ("NUL", "c:\\zef\\con.txt").
+bool IsDeviceName(std::string_view path);
+// What a device of DeviceBase is on this machine: None for PRN, AUX, COM1-4 and LPT1-3, which
+// it lacks (and for "").
+FileDevice MachineDevice(std::string_view base);
+bool Fits83(std::string_view name);
+
+}  // namespace zef

@@ -1,0 +1,48 @@
+#pragma once
+// The inside of path resolution, shared by the files, the directories and the listings.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/dos/dos.h"
+
+namespace zef {
+
+struct Dos::Resolved {
+  char drive = 'C';
+  std::string dos;  // from the root, upper case: "\ZEF\ZEF2.INI"; "" for the root
+  // The entry the path names, its folders free of links: what is deleted or renamed.
+  std::filesystem::path host;
+  // What the entry stands for, free of links: itself, or the end of the link it is.
+  std::filesystem::path target;
+  bool exists = false;
+  bool directory = false;
+  bool root = false;
+  bool read_only = false;  // the target lacks its owner's write bit
+  bool occupied = false;   // the host holds something there that is no file of a drive
+};
+
+struct HostEntry {
+  std::string name;
+  std::filesystem::path target;  // free of links
+  bool directory = false;
+  bool regular = false;       // a plain file; neither this nor directory: a FIFO, socket, device
+  bool read_only = false;
+  bool leaves_drive = false;  // a link whose end lies outside the drive's folder, or nowhere
+  bool exists = true;         // false when it went away while it was looked at
+};
+
+// A host folder's names sorted by bytes; failures to read it are DOS errors.
+std::vector<std::string> HostNames(const std::filesystem::path& folder);
+// The first of them that DOS could hold and whose name equals `name` ignoring case, or null.
+const std::string* FindHostName(const std::vector<std::string>& names, std::string_view name);
+// What one of them is.
+HostEntry Inspect(const std::filesystem::path& folder, std::string name,
+                  const std::filesystem::path& root);
+
+// A host name that DOS could hold: none of the characters DOS refuses in a name, no leading or
+// trailing dot, and no device name.
+bool IsDosName(std::string_view host_name);
+
+}  // namespace zef

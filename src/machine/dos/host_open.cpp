@@ -1,0 +1,35 @@
+#include "machine/dos/host_open.h"
+
+#include <cerrno>
+#include <utility>
+
+namespace zef {
+
+namespace {
+
+std::function<void(const std::filesystem::path&)>& Observer() {
+  static std::function<void(const std::filesystem::path&)> observer;
+  return observer;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> BeneathRoot(const std::filesystem::path& root,
+                                                 const std::filesystem::path& path) {
+  std::filesystem::path relative = path.lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") {
+    errno = EXDEV;
+    return std::nullopt;
+  }
+  return relative;
+}
+
+void TellSynced(const std::filesystem::path& what) {
+  if (Observer()) Observer()(what);
+}
+
+void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer) {
+  Observer() = std::move(observer);
+}
+
+}  // namespace zef

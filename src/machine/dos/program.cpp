@@ -1,0 +1,89 @@
+// Programs named at the prompt or in the Run dialog: found as DOS finds them (the current
+// directory, then PATH; .COM, then .EXE, for a name without an extension).
+#include "machine/dos/program.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "machine/dos/command.h"
+#include "machine/dos/dos.h"
+#include "machine/machine.h"
+
+namespace zef {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string UpperExtension(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string() : ToUpperAscii(name.substr(dot));
+}
+
+// A file that starts with the "MZ" signature, or a .COM (which has none), is a real DOS
+// program; so is an .EXE without the signature, which DOS loads as it loads a .COM. Any other
+// file runs on the host when it carries the host's run bit.
+std::optional<ProgramKind> KindOf(const fs::path& host, std::string_view name) {
+  char signature[2] = {};
+  std::ifstream(host, std::ios::binary).read(signature, 2);
+  const std::string extension = UpperExtension(name);
+  if ((signature[0] == 'M' && signature[1] == 'Z') || extension == ".COM") return ProgramKind::Dos;
+  if (::access(host.c_str(), X_OK) == 0) return ProgramKind::Host;
+  if (extension == ".EXE") return ProgramKind::Dos;
+  return std::nullopt;
+}
+
+std::vector<std::string> SearchFolders(std::string_view word) {
+  const size_t separator = word.find_last_of("\\/");
+  if (separator != std::string_view::npos) return {std::string(word.substr(0, separator + 1))};
+  if (word.size() >= 2 && word[1] == ':') return {std::string(word.substr(0, 2))};
+  std::vector<std::string> folders{""};
+  const std::string path = M().dos.Environ("PATH");
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t end = std::min(path.find(';', start), path.size());
+    std::string folder = path.substr(start, end - start);
+    if (!folder.empty()) {
+      if (folder.back() != '\\' && folder.back() != '/' && folder.back() != ':') folder += '\\';
+      folders.push_back(std::move(folder));
+    }
+    start = end + 1;
+  }
+  return folders;
+}
+
+}  // namespace
+
+std::optional<Program> FindProgram(std::string_view word) {
+  const Dos& dos = M().dos;
+  const std::vector<std::string> folders = SearchFolders(word);
+  const std::string name(word.substr(folders.front().size()));
+  if (name.empty() || HasWildcards(name)) return std::nullopt;
+  std::vector<std::string> candidates;
+  if (name.find('.') == std::string::npos) {
+    candidates = {name + ".COM", name + ".EXE", name};
+  } else {
+    candidates = {name};
+  }
+  for (const std::string& folder : folders) {
+    for (const std::string& candidate : candidates) {
+      const std::string path = folder + candidate;
+      if (!dos.Exists(path)) continue;
+      const fs::path host = dos.HostPath(path);
+      const std::optional<ProgramKind> kind = KindOf(host, candidate);
+      if (kind) return Program{dos.FullPath(path), host, *kind};
+    }
+  }
+  return std::nullopt;
+}
+
+bool RunProgram(std::string_view word, std::string_view tail, CommandOutput& out,
+                const std::optional<std::string>& input) {
+  const std::optional<Program> program = FindProgram(word);
+  if (!program) return false;
+  StartProgram(*program, tail, out, input);
+  return true;
+}
+
+}  // namespace zef

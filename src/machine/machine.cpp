@@ -1,0 +1,45 @@
+#include "machine/machine.h"
+
+#include "machine/devices/devices.h"
+
+namespace zef {
+
+namespace {
+Machine* current = nullptr;
+}
+
+Machine::Machine(Host& h) : host(h), mouse(h), keyboard(h), clock(h), ports(h) {
+  SetCurrentMachine(this);
+  devices = std::make_unique<Devices>(*this);
+}
+
+Machine::~Machine() {
+  devices.reset();
+  if (current == this) current = nullptr;
+}
+
+void Machine::Reset() {
+  devices.reset();
+  screen = ScreenDevice();
+  // Whether a mouse driver is installed is how this machine is set up, as its drives are: a reset
+  // call answers -1 only when there is one.
+  int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  mouse.Interrupt(ax, bx, cx, dx);
+  mouse = MouseDriver(host);
+  mouse.SetInstalled(ax == -1);
+  keyboard.Clear();
+  random = Random();
+  dos.CloseAll();
+  // A fresh bus drops the old devices' handlers, and the log with them: PortBus keeps no way to
+  // hand its log on, so whoever set the log sets it again.
+  ports.FlushLog();
+  ports = PortBus(host);
+  memory.fill(0);
+  // The sound output stays: its sink is the host's, and its timeline is the host's clock.
+  devices = std::make_unique<Devices>(*this);
+}
+
+Machine& M() { return *current; }
+void SetCurrentMachine(Machine* machine) { current = machine; }
+
+}  // namespace zef

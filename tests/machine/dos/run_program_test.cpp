@@ -1,0 +1,229 @@
+// Programs run from the command interpreter: host executables of the drive as host processes,
+// real DOS programs through the DOS emulator, found as DOS finds them.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "machine/dos/dos.h"
+#include "machine/typist.h"
+#include "support/test_machine.h"
+
+namespace zef {
+namespace {
+
+namespace fs = std::filesystem;
+using test::KeySteps;
+using test::ScreenLines;
+using test::ScreenText;
+using test::TypeSteps;
+using Lines = std::vector<std::string>;
+
+class RunProgramTest : public test::MachineTest {
+ protected:
+  RunProgramTest() {
+    fs::create_directories(tm.disk / "ZEF");
+    M().dos.ChDir("\\zef");
+  }
+  // A shell script with its run bit, in the drive.
+  void Script(std::string_view relative, std::string_view body) const {
+    tm.WriteFile(relative, "#!/bin/sh\n" + std::string(body));
+    fs::permissions(tm.disk / relative, fs::perms::owner_exec, fs::perm_options::add);
+  }
+  void Run(std::string_view line) {
+    M().screen.Clear();
+    M().dos.Shell(line);
+  }
+};
+
+TEST_F(RunProgramTest, OutputOfAHostProgramShowsOnTheScreen) {
+  Script("ZEF/show.exe",
+         "echo 'first line'\n"
+         "printf 'crlf\\r\\nover\\rX\\ttab\\n'\n"  // a tab writes blanks up to its stop
+         "printf 'caf\\303\\251 \\342\\226\\210 \\342\\230\\203\\n'\n"
+         "printf 'no end'\n");
+  Run("SHOW.EXE");
+  EXPECT_EQ(ScreenLines(), (Lines{"first line", "crlf", "X       tab", "caf\x82 \xdb ?", "no end"}));
+}
+
+TEST_F(RunProgramTest, ArgumentsEnvironmentAndDirectory) {
+  Script("BIN/args.sh",
+         "printf '%s|' \"$#\" \"$@\"; echo\n"
+         "echo \"$BLASTER ${ZEF_TEST_HOST_ONLY:-unset} ${HOME:+home}\"\n"
+         "pwd\n");
+  M().dos.SetEnviron("BLASTER", "A220 I5 D1 T3");
+  ::setenv("ZEF_TEST_HOST_ONLY", "leaked", 1);
+  Run("..\\bin\\args.sh one \"two three\"  /x");
+  ::unsetenv("ZEF_TEST_HOST_ONLY");
+  const Lines shown = ScreenLines();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], "3|one|two three|/x|");
+  EXPECT_EQ(shown[1], std::string("A220 I5 D1 T3 unset") + (std::getenv("HOME") ? " home" : ""));
+  EXPECT_EQ(fs::path(shown[2]), fs::canonical(tm.disk / "ZEF"));  // the current directory
+}
+
+TEST_F(RunProgramTest, NoVariableOfThePromptReachesTheHostsLoaderOrShell) {
+  Script("ZEF/env.sh", "env | sort\n");
+  for (const char* line : {"set LD_PRELOAD=/tmp/evil.so", "set ld_library_path=/tmp", "set LD_AUDIT=/tmp/a.so",
+                           "set BASH_ENV=/tmp/rc", "set ENV=/tmp/rc", "set SHELLOPTS=xtrace", "set PS4=$(id)",
+                           "set IFS=x", "set PATH=C:\\EVIL", "set HOME=C:\\", "set BASH_FUNC_ls%%=() { id; }",
+                           "set ZEFVAR=kept"}) {
+    M().dos.Shell(line);
+  }
+  Run("env.sh");
+  const std::string shown = ScreenText();
+  for (const char* name : {"LD_", "BASH_ENV=", "\nENV=", "SHELLOPTS=", "PS4=", "IFS=", "BASH_FUNC", "EVIL"}) {
+    EXPECT_EQ(shown.find(name), std::string::npos) << name;
+  }
+  EXPECT_NE(shown.find("ZEFVAR=kept"), std::string::npos);
+  EXPECT_NE(shown.find("COMSPEC=C:\\COMMAND.COM"), std::string::npos);
+  if (const char* path = std::getenv("PATH")) {
+    EXPECT_NE(shown.find(std::string("PATH=") + std::string(path).substr(0, 40)), std::string::npos);
+  }
+}
+
+TEST_F(RunProgramTest, ProgramsAreFoundAsDosFindsThem) {
+  Script("ZEF/tool.exe", "echo tool.exe\n");
+  Script("ZEF/tool", "echo tool\n");
+  Script("ZEF/plain", "echo plain\n");
+  Script("BIN/onpath.sh", "echo onpath.sh\n");
+  tm.WriteFile("ZEF/notes.txt", "echo notes\n");
+  fs::create_directories(tm.disk / "ZEF/folder.exe");
+  M().dos.SetEnviron("PATH", "C:\\NOSUCH;Q:\\;C:\\BIN");
+  const struct {
+    const char* line;
+    const char* shown;
+  } cases[] = {
+      {"tool", "tool.exe\n"},
+      {"tool.", "tool\n"},  // an empty extension is none
+      {"TOOL/x", "tool.exe\n"},
+      {"plain", "plain\n"},
+      {"onpath.sh", "onpath.sh\n"},
+      {"onpath", "Bad command or file name\n"},
+      {"\\bin\\onpath.sh", "onpath.sh\n"},
+      {"c:onpath.sh", "Bad command or file name\n"},
+      {"notes.txt", "Bad command or file name\n"},
+      {"folder.exe", "Bad command or file name\n"},
+      {"nosuch\\tool.exe", "Bad command or file name\n"},
+      {"t*.exe", "Bad command or file name\n"},
+  };
+  for (const auto& c : cases) {
+    Run(c.line);
+    EXPECT_EQ(ScreenText(), c.shown) << c.line;
+  }
+}
+
+TEST_F(RunProgramTest, TheKeyboardIsTheProgramsInput) {
+  Script("ZEF/reader.sh", "echo 'Name?'\nread name\necho \"Hello, $name!\"\n");
+  M().screen.Clear();
+  TypeSteps(tm.host, {{"", "reader\r"}, {"", "reader.sh\r"}, {"Name?", "Wox\brld\r"},
+                      {"Hello, World!\n\nC:\\ZEF>", "exit\r"}});
+  M().dos.Shell("");
+  EXPECT_EQ(ScreenLines(), (Lines{"C:\\ZEF>reader", "Bad command or file name", "",
+                                  "C:\\ZEF>reader.sh", "Name?", "World", "Hello, World!", "",
+                                  "C:\\ZEF>exit"}));
+}
+
+TEST_F(RunProgramTest, KeysTypedAheadOfTheProgramsEndGoToThePrompt) {
+  Script("ZEF/slow.sh", "echo started\nsleep 0.3\n");
+  M().screen.Clear();
+  TypeSteps(tm.host, {{"", "slow.sh\r"}, {"started", "ver"}, {"C:\\ZEF>ver", "\rexit\r"}});
+  M().dos.Shell("");
+  EXPECT_EQ(ScreenLines(), (Lines{"C:\\ZEF>slow.sh", "started", "", "C:\\ZEF>ver", "",
+                                  "DOS Version 5.00", "", "C:\\ZEF>exit"}));
+}
+
+TEST_F(RunProgramTest, CtrlZEndsTheInputAndCtrlCInterrupts) {
+  Script("ZEF/copier.sh", "cat\necho ' end'\n");
+  TypeSteps(tm.host, {{"", "abc\r"}, {"abc\nabc\n", "d\x1a"}});
+  Run("copier.sh");
+  EXPECT_EQ(ScreenLines(), (Lines{"abc", "abc", "d^Z", "d end"}));
+
+  Script("ZEF/forever.sh", "echo ready\nwhile :; do sleep 1; done\n");
+  TypeSteps(tm.host, {{"ready", "\x03"}});
+  Run("forever.sh");
+  EXPECT_EQ(ScreenLines(), (Lines{"ready", "^C"}));
+}
+
+TEST_F(RunProgramTest, RedirectionAndPipesReachThePrograms) {
+  Script("ZEF/both.sh", "echo 'to output'\necho 'to errors' >&2\n");
+  Script("ZEF/mark.sh", "while read -r line; do echo \"<$line>\"; done\n");
+  tm.WriteFile("ZEF/data.txt", "a\nb\n");
+  Run("both.sh > out.txt");
+  EXPECT_EQ(tm.ReadFile("ZEF/out.txt"), "to output\n");
+  EXPECT_EQ(ScreenText(), "to errors\n");
+  Run("mark.sh < data.txt");
+  EXPECT_EQ(ScreenText(), "<a>\n<b>\n");
+  Run("type data.txt | mark.sh > marked.txt");
+  EXPECT_EQ(tm.ReadFile("ZEF/marked.txt"), "<a>\n<b>\n");
+  EXPECT_EQ(ScreenText(), "");
+  Run("both.sh | mark.sh");
+  EXPECT_EQ(ScreenText(), "to errors\n<to output>\n");
+}
+
+TEST_F(RunProgramTest, DosProgramsGoToTheDosEmulator) {
+  tm.WriteFile("ZEF/game.exe", std::string("MZ\x90\0\x03", 5));
+  tm.WriteFile("ZEF/tiny.com", "\xb4\x4c\xcd\x21");
+  tm.WriteFile("ZEF/noexec.exe", "no signature, no run bit");
+  // The host's run bit does not make a DOS program a host one.
+  tm.WriteFile("ZEF/signed", "MZ#!/bin/sh\necho ran\n");
+  fs::permissions(tm.disk / "ZEF/signed", fs::perms::owner_exec, fs::perm_options::add);
+  const std::string refused = "Cannot run DOS programs here: no DOS emulator is set (--dos-emulator).\n";
+  for (const char* name : {"game.exe", "game", "tiny", "noexec.exe", "signed"}) {
+    Run(name);
+    EXPECT_EQ(ScreenText(), refused) << name;
+  }
+
+  M().dos.SetDosEmulator({"zef-none"});
+  Run("game");
+  EXPECT_EQ(ScreenText(), "Cannot run DOS programs here: the DOS emulator zef-none was not found.\n");
+
+  // The emulator gets its own arguments, then the program's host path, each word as it is; it is
+  // found on the PATH.
+  const fs::path host_bin = tm.disk.string() + "-hostbin";
+  fs::create_directories(host_bin);
+  {
+    std::ofstream(host_bin / "zef-fake-emulator") << "#!/bin/sh\necho \"emulating $#\"\nfor a; do echo \"[$a]\"; done\n";
+  }
+  fs::permissions(host_bin / "zef-fake-emulator", fs::perms::owner_all);
+  const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (host_bin.string() + ":" + saved_path).c_str(), 1);
+  M().dos.SetDosEmulator({"zef-fake-emulator"});
+  Run("tiny");
+  const std::string by_name = ScreenText();
+  ::setenv("PATH", saved_path.c_str(), 1);
+  M().dos.SetDosEmulator({(host_bin / "zef-fake-emulator").string(), "-exit", "two words"});
+  Run("game.exe");
+  const std::string by_path = ScreenText();
+  fs::remove_all(host_bin);
+  EXPECT_EQ(by_name, "emulating 1\n[" + (fs::canonical(tm.disk) / "ZEF/tiny.com").string() + "]\n");
+  EXPECT_EQ(by_path, "emulating 3\n[-exit]\n[two words]\n[" + (fs::canonical(tm.disk) / "ZEF/game.exe").string() + "]\n");
+}
+
+TEST_F(RunProgramTest, AFileThatIsNoProgramIsNeverHandedToAShell) {
+  tm.WriteFile("ZEF/junk.sh", "echo ran > ran.txt\n");
+  fs::permissions(tm.disk / "ZEF/junk.sh", fs::perms::owner_exec, fs::perm_options::add);
+  Run("junk.sh");
+  EXPECT_EQ(ScreenText(), "Cannot execute C:\\ZEF\\JUNK.SH\n");
+  EXPECT_FALSE(tm.Exists("ZEF/ran.txt"));
+}
+
+TEST_F(RunProgramTest, AProgramStillRunningWhenTheHostQuitsIsKilled) {
+  Script("ZEF/sleeper.sh", "echo $$ > pid.txt\necho ready\nexec sleep 30\n");
+  tm.host.SetFeeder([](uint64_t) {
+    if (ScreenText().find("ready") != std::string::npos) throw HostQuit{};
+  });
+  EXPECT_THROW(Run("sleeper.sh"), HostQuit);
+  const pid_t pid = std::stoi(tm.ReadFile("ZEF/pid.txt"));
+  EXPECT_EQ(::kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+}
+
+}  // namespace
+}  // namespace zef
