@@ -1,9 +1,8 @@
-// Start-up of the program: options, the host, and the handler that turns failures into the
-// fatal-error screen.
+// Start-up of the program: the host its options choose, and the handler that turns failures into
+// messages and exit statuses.
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +13,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "app/options.h"
 #include "app/shell.h"
 #include "base/shell_state.h"
 #include "hosts/capture/png.h"
@@ -27,54 +27,18 @@
 #include "hosts/window/window_host.h"
 #include "machine/dos/drive_lock.h"
 #include "machine/machine.h"
-#include "util/ascii_case.h"
 #include "util/config_file.h"
-#include "util/shell_words.h"
 
 namespace fs = std::filesystem;
 
 namespace zef {
 namespace {
 
-constexpr int kBadUse = 2;
 constexpr int kInternalFailure = 70;
 constexpr double kDefaultHeadlessTime = 9 * 3600.0;
 constexpr uint64_t kAudioRenderMicros = 10000;
 constexpr uint64_t kStartScreenMicros = 1000000;
 constexpr const char* kStartScreenFile = "zef-start.png";
-
-constexpr const char* kUsage =
-    "Usage: zef [OPTION]...\n"
-    "Zef 2, a graphical desktop shell for DOS PCs, on a machine of its own.\n"
-    "\n"
-    "  --drive L=DIR       map DOS drive L (A to Z) to the folder DIR; repeatable. Without\n"
-    "                      any, C: is your own copy of the sample disk, made on first use\n"
-    "                      in $XDG_DATA_HOME/zef/c (by default ~/.local/share/zef/c)\n"
-    "  --headless          no window and no sound device: input from --script, virtual time\n"
-    "  --script FILE       the input script of a headless run\n"
-    "  --screenshot FILE   when the program ends, write the screen as shown then (PNG)\n"
-    "  --audio-out FILE    write all sound output as a WAV file (16-bit, 44100 Hz, stereo)\n"
-    "  --port-log FILE     write every I/O port access, one a line\n"
-    "  --env NAME=VALUE    set a variable of the DOS environment; NAME= removes it\n"
-    "                      (defaults: COMSPEC=C:\\COMMAND.COM, BLASTER=A220 I5 D1 T3)\n"
-    "  --time HH:MM:SS     the time of day at start (headless default 09:00:00)\n"
-    "  --no-mouse          behave as if no mouse driver were installed\n"
-    "  --square-pixels     show the screen with square pixels instead of at 4:3\n"
-    "  --dos-emulator CMD  hand real DOS programs to the host command CMD, its words split as a\n"
-    "                      shell splits them, the program's path after them (dosbox -exit)\n"
-    "  --help              show this help and end\n"
-    "  --version           show the version and end\n"
-    "\n"
-    "Defaults for these options come from $XDG_CONFIG_HOME/zef/zef.conf (~/.config/zef/zef.conf):\n"
-    "one 'option = value' line each, the option's long name without its dashes\n"
-    "(dos-emulator = dosbox -exit; no-mouse = yes).\n"
-    "\n"
-    "In the window: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F6 start or stop recording\n"
-    "the sound (both into the folder capture).\n"
-    "\n"
-    "Exit status: 0 the shell ended normally or the script ran out; 1 no mouse; 2 a bad option\n"
-    "or script line, or a drive another shell uses; 3 the shell ended on its fatal-error screen;\n"
-    "70 an internal failure.\n";
 
 struct BadUse : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -85,127 +49,9 @@ struct DriveBusy : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct Options {
-  std::vector<std::pair<char, fs::path>> drives;
-  bool headless = false;
-  std::optional<fs::path> script, screenshot, audio_out, port_log;
-  std::vector<std::pair<std::string, std::string>> env;
-  std::optional<double> time;
-  bool no_mouse = false;
-  bool square_pixels = false;
-  std::vector<std::string> dos_emulator;
-  bool help = false, version = false;
-};
-
-std::optional<int> TwoDigits(std::string_view s, int limit) {
-  if (s.size() != 2 || s[0] < '0' || s[0] > '9' || s[1] < '0' || s[1] > '9') return std::nullopt;
-  const int value = (s[0] - '0') * 10 + (s[1] - '0');
-  if (value >= limit) return std::nullopt;
-  return value;
-}
-
-double TimeOfDay(std::string_view text) {
-  const auto h = text.size() == 8 && text[2] == ':' && text[5] == ':' ? TwoDigits(text.substr(0, 2), 24) : std::nullopt;
-  const auto m = h ? TwoDigits(text.substr(3, 2), 60) : std::nullopt;
-  const auto s = m ? TwoDigits(text.substr(6, 2), 60) : std::nullopt;
-  if (!s) throw BadUse("--time needs HH:MM:SS, not '" + std::string(text) + "'");
-  return *h * 3600.0 + *m * 60.0 + *s;
-}
-
-Options ParseOptions(const std::vector<std::string>& arguments) {
-  Options o;
-  const std::vector<std::string_view> args(arguments.begin(), arguments.end());
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view name = args[i];
-    std::optional<std::string_view> inline_value;
-    if (const size_t eq = name.find('='); name.starts_with("--") && eq != std::string_view::npos) {
-      inline_value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    }
-    const auto value = [&]() -> std::string_view {
-      if (inline_value) return *inline_value;
-      if (i + 1 >= args.size()) throw BadUse(std::string(name) + " needs a value");
-      return args[++i];
-    };
-    const auto flag = [&] {
-      if (inline_value) throw BadUse(std::string(name) + " takes no value");
-      return true;
-    };
-    if (name == "--drive") {
-      const std::string_view v = value();
-      const char letter = v.size() >= 2 ? UpperAscii(v[0]) : 0;
-      if (letter < 'A' || letter > 'Z' || v[1] != '=' || v.size() == 2)
-        throw BadUse("--drive needs L=DIR, not '" + std::string(v) + "'");
-      const fs::path folder(v.substr(2));
-      if (!fs::is_directory(folder)) throw BadUse("--drive " + std::string(1, letter) + ": no folder " + folder.string());
-      o.drives.emplace_back(letter, fs::absolute(folder));
-    } else if (name == "--headless") {
-      o.headless = flag();
-    } else if (name == "--script") {
-      o.script = fs::path(value());
-    } else if (name == "--screenshot") {
-      o.screenshot = fs::path(value());
-    } else if (name == "--audio-out") {
-      o.audio_out = fs::path(value());
-    } else if (name == "--port-log") {
-      o.port_log = fs::path(value());
-    } else if (name == "--env") {
-      const std::string_view v = value();
-      const size_t eq = v.find('=');
-      if (eq == 0 || eq == std::string_view::npos) throw BadUse("--env needs NAME=VALUE, not '" + std::string(v) + "'");
-      o.env.emplace_back(std::string(v.substr(0, eq)), std::string(v.substr(eq + 1)));
-    } else if (name == "--time") {
-      o.time = TimeOfDay(value());
-    } else if (name == "--no-mouse") {
-      o.no_mouse = flag();
-    } else if (name == "--square-pixels") {
-      o.square_pixels = flag();
-    } else if (name == "--dos-emulator") {
-      const std::string_view command = value();
-      const auto words = SplitShellWords(command);
-      if (!words) throw BadUse("--dos-emulator leaves a quote open or ends in a lone backslash: '" + std::string(command) + "'");
-      o.dos_emulator = *words;
-    } else if (name == "--help") {
-      o.help = flag();
-    } else if (name == "--version") {
-      o.version = flag();
-    } else {
-      throw BadUse("unknown option '" + std::string(args[i]) + "'");
-    }
-  }
-  if (o.script && !o.headless) throw BadUse("--script is for --headless runs");
-  return o;
-}
-
-// The defaults of the program's own configuration file, as the options they stand for.
-std::vector<std::string> ConfigArguments() {
-  const std::optional<fs::path> file = DefaultConfigPath();
-  if (!file) return {};
-  std::vector<std::string> args;
-  try {
-    for (const ConfigEntry& entry : ReadConfigEntries(*file)) {
-      const auto where = [&] { return file->string() + ":" + std::to_string(entry.line) + ": "; };
-      if (entry.key == "help" || entry.key == "version") throw BadUse(where() + "'" + entry.key + "' is no default");
-      if (entry.key == "headless" || entry.key == "no-mouse" || entry.key == "square-pixels") {
-        if (entry.value == "yes" || entry.value == "true" || entry.value == "1") {
-          args.push_back("--" + entry.key);
-        } else if (entry.value != "no" && entry.value != "false" && entry.value != "0") {
-          throw BadUse(where() + "'" + entry.key + "' is yes or no, not '" + entry.value + "'");
-        }
-        continue;
-      }
-      const std::string option = "--" + entry.key + "=" + entry.value;
-      try {
-        ParseOptions({option});
-      } catch (const BadUse& e) {
-        throw BadUse(where() + e.what());
-      }
-      args.push_back(option);
-    }
-  } catch (const ConfigFileError& e) {
-    throw BadUse(e.what());
-  }
-  return args;
+int TellBadUse(const char* fault) {
+  std::fprintf(stderr, "zef: %s\nTry 'zef --help'.\n", fault);
+  return kBadUse;
 }
 
 double LocalTimeOfDay() {
@@ -353,17 +199,13 @@ std::vector<std::unique_ptr<DriveLock>> LockDrives(const std::vector<std::pair<c
 }
 
 int Main(int argc, char** argv) {
-  // Help and version answer whatever the configuration file holds.
   const std::vector<std::string> command_line(argv + 1, argv + argc);
-  for (const std::string& arg : command_line) {
-    if (arg == "--help" || arg == "--version") {
-      std::fputs(arg == "--help" ? kUsage : "zef " ZEF_VERSION "\n", stdout);
-      return 0;
-    }
+  const std::variant<Options, EarlyExit> read = ReadOptions(command_line, DefaultConfigPath());
+  if (const auto* early = std::get_if<EarlyExit>(&read)) {
+    std::fputs(early->out.c_str(), stdout);
+    return early->fault.empty() ? early->status : TellBadUse(early->fault.c_str());
   }
-  std::vector<std::string> args = ConfigArguments();
-  args.insert(args.end(), command_line.begin(), command_line.end());
-  const Options o = ParseOptions(args);
+  const Options& o = std::get<Options>(read);
   std::vector<ScriptStep> steps;
   if (o.script) {
     try {
@@ -416,8 +258,7 @@ int main(int argc, char** argv) {
   try {
     return zef::Main(argc, argv);
   } catch (const zef::BadUse& e) {
-    std::fprintf(stderr, "zef: %s\nTry 'zef --help'.\n", e.what());
-    return zef::kBadUse;
+    return zef::TellBadUse(e.what());
   } catch (const zef::DriveBusy& e) {
     std::fprintf(stderr, "zef: %s\n", e.what());
     return zef::kBadUse;
