@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::FuzzMachine fm;
   ScriptPlayer player(*fm.host, played);
-  player.Attach();
+  player.Attach(*fm.machine);
   MouseReset();
   try {
     for (;;) {
