@@ -20,10 +20,7 @@ HeadlessRig::HeadlessRig(const fs::path& disk_folder) : disk(disk_folder), machi
   machine.dos.MapDrive('C', disk);
 }
 
-HeadlessRig::~HeadlessRig() {
-  machine.dos.CloseAll();
-  shell_.reset();
-}
+HeadlessRig::~HeadlessRig() = default;
 
 ShellState& HeadlessRig::FreshShell() {
   shell_ = std::make_unique<ShellState>();

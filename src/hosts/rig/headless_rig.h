@@ -28,7 +28,7 @@ class HeadlessRig {
   explicit HeadlessRig(Disk disk = Disk::Scratch);
   // Drive C: on a folder of the caller's, left as it is found.
   explicit HeadlessRig(const std::filesystem::path& disk_folder);
-  ~HeadlessRig();  // closes every channel; leaves neither its machine nor its shell current
+  ~HeadlessRig();  // leaves neither its machine nor its shell current
   HeadlessRig(const HeadlessRig&) = delete;
   HeadlessRig& operator=(const HeadlessRig&) = delete;
 
