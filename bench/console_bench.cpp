@@ -4,13 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
-#include "hosts/headless/headless_host.h"
+#include "hosts/rig/headless_rig.h"
 #include "machine/dos/console.h"
-#include "machine/dos/dos.h"
-#include "machine/machine.h"
 
 namespace {
 
@@ -24,8 +21,7 @@ std::string OutputChunk() {
 }
 
 void BM_ConsoleWrite(benchmark::State& state) {
-  zef::HeadlessHost host;
-  zef::Machine machine(host);
+  zef::HeadlessRig rig(zef::HeadlessRig::Disk::None);
   const std::string chunk = OutputChunk();
   for (auto _ : state) zef::ConsoleWrite(chunk);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * chunk.size()));
@@ -34,12 +30,11 @@ BENCHMARK(BM_ConsoleWrite);
 
 // The floor: the same bytes printed line by line, with no control codes to look at.
 void BM_PrintLines(benchmark::State& state) {
-  zef::HeadlessHost host;
-  zef::Machine machine(host);
+  zef::HeadlessRig rig(zef::HeadlessRig::Disk::None);
   const std::string line(79, 'x');
   const size_t lines = OutputChunk().size() / (line.size() + 2);
   for (auto _ : state) {
-    for (size_t i = 0; i < lines; ++i) machine.screen.Print(line);
+    for (size_t i = 0; i < lines; ++i) rig.machine.screen.Print(line);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * lines * (line.size() + 2)));
 }
@@ -47,15 +42,11 @@ BENCHMARK(BM_PrintLines);
 
 // dir of a folder of n files, the usual listing and the bare one, to NUL.
 void DirOf(benchmark::State& state, const char* line) {
-  zef::HeadlessHost host;
-  zef::Machine machine(host);
-  const fs::path folder = fs::temp_directory_path() / ("zef-bench-" + std::to_string(std::random_device()()));
-  fs::create_directories(folder / "many");
-  for (int64_t i = 0; i < state.range(0); ++i) std::ofstream(folder / "many" / ("f" + std::to_string(i) + ".txt")) << "x";
-  machine.dos.MapDrive('C', folder);
-  for (auto _ : state) machine.dos.Shell(line);
+  zef::HeadlessRig rig;
+  fs::create_directories(rig.disk / "many");
+  for (int64_t i = 0; i < state.range(0); ++i) std::ofstream(rig.disk / "many" / ("f" + std::to_string(i) + ".txt")) << "x";
+  for (auto _ : state) rig.machine.dos.Shell(line);
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  fs::remove_all(folder);
 }
 void BM_DirListing(benchmark::State& state) { DirOf(state, "dir many > nul"); }
 void BM_DirBare(benchmark::State& state) { DirOf(state, "dir many\\*.* /b > nul"); }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,31 +12,19 @@
 #include "base/shell_state.h"
 #include "features/desktop/desktop.h"
 #include "gfx/bmg.h"
-#include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "hosts/rig/headless_rig.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // A copy of the sample disk as drive C:, with the settings read as at start-up.
-struct SampleDisk {
-  SampleDisk() : folder(fs::temp_directory_path() / ("zef-bench-" + std::to_string(std::random_device()()))),
-                 machine(host) {
-    fs::copy(ZEF_SAMPLE_DISK, folder, fs::copy_options::recursive);
-    zef::SetCurrentShell(&shell);
-    machine.dos.MapDrive('C', folder);
+struct SampleDisk : zef::HeadlessRig {
+  SampleDisk() : shell(FreshShell()) {
+    fs::copy(ZEF_SAMPLE_DISK, disk, fs::copy_options::recursive);
     zef::ReadSettings();
   }
-  ~SampleDisk() {
-    machine.dos.CloseAll();
-    zef::SetCurrentShell(nullptr);
-    fs::remove_all(folder);
-  }
-  fs::path folder;
-  zef::HeadlessHost host;
-  zef::Machine machine;
-  zef::ShellState shell;
+  zef::ShellState& shell;
 };
 
 std::string Lower(std::string text) {
@@ -58,7 +45,7 @@ unsigned ReadBytes(const std::vector<std::string>& names) {
 }
 
 void BM_DrawDesktop(benchmark::State& state) {
-  SampleDisk disk;
+  SampleDisk rig;
   for (auto _ : state) zef::DrawDesktop();
 }
 BENCHMARK(BM_DrawDesktop)->Unit(benchmark::kMicrosecond);
@@ -66,11 +53,11 @@ BENCHMARK(BM_DrawDesktop)->Unit(benchmark::kMicrosecond);
 // What DrawDesktop opens: the wallpaper, the system button, both listings, each item twice (name,
 // then picture) and the default picture for each item without one.
 void BM_ReadDesktopFiles(benchmark::State& state) {
-  SampleDisk disk;
-  const std::string wallpaper = zef::WithBmgExtension(disk.shell.settings.background);
+  SampleDisk rig;
+  const std::string wallpaper = zef::WithBmgExtension(rig.shell.settings.background);
   std::vector<std::string> names = {wallpaper, "ibutton.bmg", "dir.txt", "tree.txt"};
-  std::ofstream listing(disk.folder / "zef/dir.txt", std::ios::binary);
-  for (const auto& entry : fs::directory_iterator(disk.folder / "zef/desktop")) {
+  std::ofstream listing(rig.disk / "zef/dir.txt", std::ios::binary);
+  for (const auto& entry : fs::directory_iterator(rig.disk / "zef/desktop")) {
     const std::string name = entry.path().filename().string();
     listing << name << "\r\n";
     names.insert(names.end(), 2, "desktop\\" + name);
@@ -79,7 +66,7 @@ void BM_ReadDesktopFiles(benchmark::State& state) {
     if (Lower(bytes).find("[icon]") == std::string::npos) names.push_back("system\\unknown.bmg");
   }
   listing.close();
-  std::ofstream(disk.folder / "zef/tree.txt", std::ios::binary).flush();
+  std::ofstream(rig.disk / "zef/tree.txt", std::ios::binary).flush();
   for (auto _ : state) benchmark::DoNotOptimize(ReadBytes(names));
 }
 BENCHMARK(BM_ReadDesktopFiles)->Unit(benchmark::kMicrosecond);
@@ -88,7 +75,7 @@ BENCHMARK(BM_ReadDesktopFiles)->Unit(benchmark::kMicrosecond);
 // pictures are: runs of a colour, one and two digits mixed.
 struct FullScreenPicture : SampleDisk {
   FullScreenPicture() {
-    std::ofstream out(folder / "zef/screen.bmg", std::ios::binary);
+    std::ofstream out(disk / "zef/screen.bmg", std::ios::binary);
     out << zef::kScreenWidth << "," << zef::kScreenHeight << "\r\n";
     for (int r = 0; r < zef::kScreenHeight; ++r) {
       for (int c = 0; c < zef::kScreenWidth; ++c)
@@ -98,14 +85,14 @@ struct FullScreenPicture : SampleDisk {
 };
 
 void BM_DrawBmgFullScreen(benchmark::State& state) {
-  FullScreenPicture disk;
+  FullScreenPicture rig;
   for (auto _ : state) zef::DrawBmg("screen.bmg", -1, -1);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * zef::kScreenWidth * zef::kScreenHeight);
 }
 BENCHMARK(BM_DrawBmgFullScreen)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFullScreenBytes(benchmark::State& state) {
-  FullScreenPicture disk;
+  FullScreenPicture rig;
   for (auto _ : state) benchmark::DoNotOptimize(ReadBytes({"screen.bmg"}));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * zef::kScreenWidth * zef::kScreenHeight);
 }

@@ -1,17 +1,12 @@
 // Reading a file byte by byte through a DOS channel, against the same loop over memory.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
-#include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "hosts/rig/headless_rig.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr size_t kFileSize = 1 << 20;
 
@@ -22,30 +17,15 @@ std::string Bytes() {
   return bytes;
 }
 
-struct Disk {
-  Disk() : folder(fs::temp_directory_path() / ("zef-bench-" + std::to_string(std::random_device()()))),
-           machine(host) {
-    fs::create_directory(folder);
-    std::ofstream(folder / "big.bin", std::ios::binary) << Bytes();
-    machine.dos.MapDrive('C', folder);
-  }
-  ~Disk() {
-    machine.dos.CloseAll();
-    fs::remove_all(folder);
-  }
-  fs::path folder;
-  zef::HeadlessHost host;
-  zef::Machine machine;
-};
-
 // Opens the file on channel 1 for each round and hands it to `read`, which sums its bytes.
 template <class Read>
 void ReadThroughChannel(benchmark::State& state, Read read) {
-  Disk disk;
+  zef::HeadlessRig rig;
+  rig.WriteFile("big.bin", Bytes());
   for (auto _ : state) {
-    disk.machine.dos.Open("big.bin", zef::FileMode::Input, 1);
-    benchmark::DoNotOptimize(read(disk.machine.dos.File(1)));
-    disk.machine.dos.Close(1);
+    rig.machine.dos.Open("big.bin", zef::FileMode::Input, 1);
+    benchmark::DoNotOptimize(read(rig.machine.dos.File(1)));
+    rig.machine.dos.Close(1);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
 }

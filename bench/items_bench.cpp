@@ -2,14 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
 #include "base/items.h"
-#include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "hosts/rig/headless_rig.h"
 
 namespace {
 
@@ -31,24 +28,16 @@ const std::string& NumberFile() {
 }
 
 void BM_ReadNumberFromChannel(benchmark::State& state) {
-  std::random_device device;
-  const auto disk =
-      std::filesystem::temp_directory_path() / ("zef-bench-" + std::to_string(device()));
-  std::filesystem::create_directories(disk);
-  std::ofstream(disk / "numbers.txt", std::ios::binary) << NumberFile();
-  {
-    zef::HeadlessHost host;
-    zef::Machine machine(host);
-    machine.dos.MapDrive('C', disk);
-    for (auto _ : state) {
-      machine.dos.Open("numbers.txt", zef::FileMode::Input, 1);
-      long sum = 0;
-      while (!machine.dos.Eof(1)) sum += zef::ReadNumber(1);
-      benchmark::DoNotOptimize(sum);
-      machine.dos.Close(1);
-    }
+  zef::HeadlessRig rig;
+  rig.WriteFile("numbers.txt", NumberFile());
+  zef::Dos& dos = rig.machine.dos;
+  for (auto _ : state) {
+    dos.Open("numbers.txt", zef::FileMode::Input, 1);
+    long sum = 0;
+    while (!dos.Eof(1)) sum += zef::ReadNumber(1);
+    benchmark::DoNotOptimize(sum);
+    dos.Close(1);
   }
-  std::filesystem::remove_all(disk);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * NumberFile().size()));
 }
 BENCHMARK(BM_ReadNumberFromChannel)->Unit(benchmark::kMillisecond);

@@ -8,31 +8,14 @@
 #include "base/shell_state.h"
 #include "features/desktop/menus.h"
 #include "features/desktop/run_dialog.h"
-#include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "hosts/rig/default_look.h"
+#include "hosts/rig/headless_rig.h"
 
 namespace zef {
 namespace {
 
-struct Bench {
-  Bench() : machine(host) {
-    SetCurrentMachine(&machine);
-    SetCurrentShell(&shell);
-    Settings& s = shell.settings;
-    s.selectc = 1;
-    s.sounds = 0;
-    s.dbox = 7;
-    s.bc1 = 15;
-    s.bc2 = 8;
-    s.activetitlebar = 1;
-    s.bartext = 15;
-    s.window = 15;
-    machine.screen.EnterGraphics();
-  }
-  ~Bench() { SetCurrentShell(nullptr); }
-  HeadlessHost host;
-  Machine machine;
-  ShellState shell;
+struct Bench : HeadlessRig {
+  Bench() : HeadlessRig(Disk::None) { UseDefaultLook(machine, FreshShell().settings); }
 };
 
 void TwoPageCopies(benchmark::State& state) {

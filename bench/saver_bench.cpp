@@ -6,28 +6,19 @@
 
 #include "base/shell_state.h"
 #include "features/accessories/screen_saver.h"
-#include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "hosts/rig/headless_rig.h"
 #include "machine/mouse.h"
 
 namespace {
 
-struct Desk {
-  Desk() : machine(host) {
-    zef::SetCurrentMachine(&machine);
-    zef::SetCurrentShell(&shell);
+struct Desk : zef::HeadlessRig {
+  Desk() : HeadlessRig(Disk::None), shell(FreshShell()) {
     machine.screen.EnterGraphics();
     for (int y = 0; y < zef::kScreenHeight; ++y)
       for (int x = 0; x < zef::kScreenWidth; ++x) machine.screen.Pset(x, y, (x / 8 + y / 8) % 16);
     zef::MouseShow();
   }
-  ~Desk() {
-    zef::SetCurrentShell(nullptr);
-    zef::SetCurrentMachine(nullptr);
-  }
-  zef::HeadlessHost host;
-  zef::Machine machine;
-  zef::ShellState shell;
+  zef::ShellState& shell;
 };
 
 // A walk step reads the pointer and the keyboard once each; the pointer moves after `steps` of them.

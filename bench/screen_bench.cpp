@@ -6,22 +6,11 @@
 #include <vector>
 
 #include "gfx/text.h"
-#include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "hosts/rig/headless_rig.h"
 
 namespace {
 
 constexpr size_t kPageBytes = size_t{zef::kScreenWidth} * zef::kScreenHeight;
-
-struct CurrentMachine {
-  CurrentMachine() : machine(host) {
-    zef::SetCurrentMachine(&machine);
-    machine.screen.EnterGraphics();
-  }
-  ~CurrentMachine() { zef::SetCurrentMachine(nullptr); }
-  zef::HeadlessHost host;
-  zef::Machine machine;
-};
 
 void BM_CopyPage(benchmark::State& state) {
   zef::ScreenDevice screen;
@@ -48,7 +37,8 @@ BENCHMARK(BM_MemcpyOfAPage);
 
 // One line of 64 characters of ordinary text per iteration; the figure is per character.
 void BM_DrawText(benchmark::State& state) {
-  CurrentMachine current;
+  zef::HeadlessRig rig(zef::HeadlessRig::Disk::None);
+  rig.machine.screen.EnterGraphics();
   const std::string text = "Are You Sure You Want To Reboot The Computer? File Not Found! ..";
   const auto shadow = static_cast<int16_t>(state.range(0));
   for (auto _ : state) {

@@ -5,14 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "base/shell_state.h"
-#include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "hosts/rig/headless_rig.h"
 #include "machine/speaker_tone.h"
 #include "sound/wav.h"
 
@@ -43,34 +39,20 @@ std::string OneSecond(uint32_t rate, uint16_t channels) {
   return out;
 }
 
-struct Bench {
-  Bench() : disk(std::filesystem::temp_directory_path() / ("zef-sound-bench-" + std::to_string(std::random_device{}()))), machine(host) {
-    std::filesystem::create_directories(disk);
-    SetCurrentMachine(&machine);
-    SetCurrentShell(&shell);
-    machine.dos.MapDrive('C', disk);
+struct Bench : HeadlessRig {
+  Bench() {
+    FreshShell();
     machine.dos.SetEnviron("BLASTER", "A220 I5 D1 T3");
-    machine.audio.SetSink([this](const int16_t* stereo, size_t frames) {
+    CaptureAudio([this](const int16_t* stereo, size_t frames) {
       for (size_t i = 0; i < frames; ++i) checksum += stereo[2 * i];
     });
-    host.SetTimeListener([this](uint64_t micros) { machine.audio.RenderUntil(micros); });
   }
-  ~Bench() {
-    SetCurrentShell(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(disk, ignored);
-  }
-  std::filesystem::path disk;
-  HeadlessHost host;
-  Machine machine;
-  ShellState shell;
   int64_t checksum = 0;
 };
 
 void BM_PlayWavPerSecondOfSound(benchmark::State& state) {
   Bench b;
-  std::ofstream(b.disk / "tone.wav", std::ios::binary)
-      << OneSecond(static_cast<uint32_t>(state.range(0)), static_cast<uint16_t>(state.range(1)));
+  b.WriteFile("tone.wav", OneSecond(static_cast<uint32_t>(state.range(0)), static_cast<uint16_t>(state.range(1))));
   for (auto _ : state) {
     PlayWav("tone.wav");
     benchmark::DoNotOptimize(b.checksum);

@@ -37,7 +37,7 @@ Drawn DrawOn(fuzz::FuzzMachine& fm, Draw draw) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzMachine fm;
-  fm.Write("pic.bmg", fuzz::Bytes(data, size));
+  fm.rig.WriteFile("pic.bmg", fuzz::Bytes(data, size));
   M().screen.EnterGraphics();
 
   const Drawn placed = DrawOn(fm, [] { DrawBmg("pic", 0, 0); });

@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzMachine fm(20000);
   fm.CopySample("zef/zef2.ini", "zef/zef2.ini");
   fm.CopySample("zef/desktop/howto.zdi", "zef/desktop/howto.zdi");
-  fm.Write("a.txt", "one\r\ntwo\r\n");
-  fm.Write("sub/b.txt", "three\r\n");
+  fm.rig.WriteFile("a.txt", "one\r\ntwo\r\n");
+  fm.rig.WriteFile("sub/b.txt", "three\r\n");
   Dos& dos = M().dos;
   dos.SetEnviron("COMSPEC", "C:\\COMMAND.COM");
   dos.SetEnviron("PATH", "C:\\ZEF;D:\\");

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "base/settings.h"
+#include "base/shell_state.h"
 #include "machine/devices/devices.h"
 #include "machine/errors.h"
 
@@ -110,43 +111,49 @@ std::string_view Bytes(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-FuzzMachine::FuzzMachine(uint64_t input_read_budget) : budget_(input_read_budget) {
+namespace {
+
+HeadlessRig& SharedRig() {
+  Scratch& scratch = Scratch::Get();
+  static HeadlessRig rig(scratch.drive_c);
+  static const bool mapped = [&] {
+    rig.machine.dos.MapDrive('D', scratch.drive_d);
+    return true;
+  }();
+  (void)mapped;
+  return rig;
+}
+
+}  // namespace
+
+FuzzMachine::FuzzMachine(uint64_t input_read_budget) : rig(SharedRig()), budget_(input_read_budget) {
   Scratch& scratch = Scratch::Get();
   Scratch::Empty(scratch.drive_c);
   Scratch::Empty(scratch.drive_d);
   scratch.Furnish();
-  static HeadlessHost the_host;
-  static Machine the_machine(the_host);
-  static const bool mapped = [&] {
-    the_machine.dos.MapDrive('C', scratch.drive_c);
-    the_machine.dos.MapDrive('D', scratch.drive_d);
-    return true;
-  }();
-  (void)mapped;
-  host = &the_host;
-  machine = &the_machine;
-  *host = HeadlessHost();
-  SetCurrentMachine(machine);
+  Machine& machine = rig.machine;
+  rig.host = HeadlessHost();
+  SetCurrentMachine(&machine);
   // Power-on as Machine::Reset has it, but the screen is not made anew, which would cost more
   // than most inputs: it starts in text mode, and a target that draws enters the graphics mode,
   // which clears both pages.
-  machine->devices.reset();
-  machine->screen.EnterText();
-  machine->mouse = MouseDriver(machine->host);
-  machine->keyboard.Clear();
-  machine->random = Random();
-  machine->dos.CloseAll();
-  machine->ports = PortBus(machine->host);
-  machine->memory.fill(0);
-  machine->devices = std::make_unique<Devices>(*machine);
-  Dos& dos = machine->dos;
+  machine.devices.reset();
+  machine.screen.EnterText();
+  machine.mouse = MouseDriver(machine.host);
+  machine.keyboard.Clear();
+  machine.random = Random();
+  machine.dos.CloseAll();
+  machine.ports = PortBus(machine.host);
+  machine.memory.fill(0);
+  machine.devices = std::make_unique<Devices>(machine);
+  Dos& dos = machine.dos;
   dos.ChDir("D:\\");
   dos.ChDir("C:\\");
   dos.SetCurrentDrive('C');
   for (const auto& [name, value] : std::map<std::string, std::string>(dos.environment())) dos.SetEnviron(name, "");
   dos.interpreter() = Dos::Interpreter();
-  shell = std::make_unique<ShellState>();
-  host->SetFeeder([this](uint64_t reads) {
+  rig.FreshShell();
+  rig.host.SetFeeder([this](uint64_t reads) {
     if (reads < budget_) return;
     spent_ = true;
     throw HostQuit{};
@@ -154,28 +161,10 @@ FuzzMachine::FuzzMachine(uint64_t input_read_budget) : budget_(input_read_budget
 }
 
 FuzzMachine::~FuzzMachine() {
-  machine->dos.CloseAll();
-  host->SetFeeder(nullptr);
+  rig.machine.dos.CloseAll();
+  rig.host.SetFeeder(nullptr);
   Scratch::Get().CheckNothingOutside();
   SetCurrentShell(nullptr);
-}
-
-void FuzzMachine::Write(std::string_view relative, std::string_view bytes) const {
-  const fs::path path = Scratch::Get().drive_c / fs::path(relative);
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string FuzzMachine::Read(std::string_view relative) const {
-  std::ifstream in(Scratch::Get().drive_c / fs::path(relative), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-bool FuzzMachine::Exists(std::string_view relative) const {
-  return fs::exists(Scratch::Get().drive_c / fs::path(relative));
 }
 
 void FuzzMachine::CopySample(std::string_view sample, std::string_view relative) const {
@@ -183,7 +172,7 @@ void FuzzMachine::CopySample(std::string_view sample, std::string_view relative)
   if (!in) Finding("the sample disk lacks " + std::string(sample));
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  Write(relative, bytes.str());
+  rig.WriteFile(relative, bytes.str());
 }
 
 bool FuzzMachine::Run(const std::function<void()>& reader) {
@@ -202,7 +191,7 @@ bool FuzzMachine::Run(const std::function<void()>& reader) {
 
 bool FuzzMachine::ChannelsClosed() {
   try {
-    return machine->dos.FreeFile() == 1;
+    return rig.machine.dos.FreeFile() == 1;
   } catch (const DosError&) {
     return false;
   }

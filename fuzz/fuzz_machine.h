@@ -1,18 +1,15 @@
 #pragma once
-// What every fuzz target shares: a headless machine at power-on and a fresh shell for each input,
-// drives C: and D: on scratch folders, and the checks that make an outcome a finding. A DosError or ProgramEnd is a
-// normal end of a run; anything else that escapes is left to crash the target.
+// What every fuzz target shares: the headless rig at power-on and a fresh shell for each input,
+// drives C: and D: on the scratch folders of a hostile disk, and the checks that make an outcome a
+// finding. A DosError or ProgramEnd is a normal end of a run; anything else that escapes is left
+// to crash the target.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "base/shell_state.h"
-#include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "hosts/rig/headless_rig.h"
 
 namespace zef::fuzz {
 
@@ -33,10 +30,6 @@ class FuzzMachine {
   FuzzMachine(const FuzzMachine&) = delete;
   FuzzMachine& operator=(const FuzzMachine&) = delete;
 
-  // Files of drive C:, by a path relative to its folder ("zef/zef2.ini").
-  void Write(std::string_view relative, std::string_view bytes) const;
-  std::string Read(std::string_view relative) const;
-  bool Exists(std::string_view relative) const;
   // A file of the sample disk (relative to data/) copied onto drive C:.
   void CopySample(std::string_view sample, std::string_view relative) const;
 
@@ -48,11 +41,9 @@ class FuzzMachine {
   // True when no file channel is left open.
   bool ChannelsClosed();
 
-  // One host and machine serve every input, reset to power-on in between: making a machine
-  // anew costs more than most readers.
-  HeadlessHost* host;
-  Machine* machine;
-  std::unique_ptr<ShellState> shell;
+  // One rig serves every input, its machine reset to power-on in between and its shell made
+  // anew: making a machine anew costs more than most readers.
+  HeadlessRig& rig;
 
  private:
   uint64_t budget_;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzMachine fm;
   fuzz::UseSampleSettings(fm);
   fm.CopySample("zef/system/unknown.bmg", "zef/system/unknown.bmg");
-  fm.Write("zef/desktop/item.zdi", fuzz::Bytes(data, size));
+  fm.rig.WriteFile("zef/desktop/item.zdi", fuzz::Bytes(data, size));
   M().screen.EnterGraphics();
   for (const auto& [x, y] : {std::pair<int16_t, int16_t>{30, 20}, {30, 372}, {639, -20}, {-32000, 32000}}) {
     if (fm.Run([x = x, y = y] { DrawIcon("desktop\\item.zdi", x, y); }))

@@ -31,8 +31,8 @@ Outcome ReadOne(int channel) {
 }
 
 void CompareRoads(fuzz::FuzzMachine& fm, std::string_view bytes) {
-  fm.Write("fast.txt", bytes);
-  fm.Write("slow.txt", bytes);
+  fm.rig.WriteFile("fast.txt", bytes);
+  fm.rig.WriteFile("slow.txt", bytes);
   Dos& dos = M().dos;
   dos.Open("fast.txt", FileMode::Input, 1);
   dos.Open("slow.txt", FileMode::Binary, 2);
@@ -70,7 +70,7 @@ void CheckNumberRules(std::string_view text) {
 }
 
 void ReadInOrder(fuzz::FuzzMachine& fm, std::string_view bytes, uint8_t order) {
-  fm.Write("items.txt", bytes);
+  fm.rig.WriteFile("items.txt", bytes);
   Dos& dos = M().dos;
   dos.Open("items.txt", FileMode::Input, 1);
   uint32_t state = order * 2654435761u + 1;

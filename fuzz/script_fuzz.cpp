@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   fuzz::FuzzMachine fm;
-  ScriptPlayer player(*fm.host, played);
-  player.Attach();
+  ScriptPlayer player(fm.rig.host, played);
+  player.Attach(fm.rig.machine);
   MouseReset();
   try {
     for (;;) {

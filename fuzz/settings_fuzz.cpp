@@ -37,16 +37,16 @@ bool IsEnd(std::string_view line) {
 }
 
 void CheckWrite(fuzz::FuzzMachine& fm, std::string_view key, std::string_view value) {
-  const std::string before = fm.Read("zef/zef2.ini");
+  const std::string before = fm.rig.ReadFile("zef/zef2.ini");
   if (!fm.Run([&] { WriteSetting(key, value); })) {
-    Require(fm.Read("zef/zef2.ini") == before, "a failed write changed zef2.ini");
-    Require(!fm.Exists("zef/zef2.tmp"), "a failed write left zef2.tmp behind");
+    Require(fm.rig.ReadFile("zef/zef2.ini") == before, "a failed write changed zef2.ini");
+    Require(!fm.rig.Exists("zef/zef2.tmp"), "a failed write left zef2.tmp behind");
     M().dos.CloseAll();
     return;
   }
   Require(fm.ChannelsClosed(), "writing a setting left a file open");
-  Require(!fm.Exists("zef/zef2.tmp"), "a write left zef2.tmp behind");
-  const std::vector<std::string> old_lines = Lines(before), new_lines = Lines(fm.Read("zef/zef2.ini"));
+  Require(!fm.rig.Exists("zef/zef2.tmp"), "a write left zef2.tmp behind");
+  const std::vector<std::string> old_lines = Lines(before), new_lines = Lines(fm.rig.ReadFile("zef/zef2.ini"));
   const std::string setting = std::string(key).append(value);
   Require(!new_lines.empty() && IsEnd(new_lines.back()), "a written file does not end at [end]");
   // Every other line is an old line, in the old order, and none before "[end]" is lost but the key's.
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input = fuzz::Bytes(data, size);
   const size_t nul = input.find('\0');
   fuzz::FuzzMachine fm;
-  fm.Write("zef/zef2.ini", input.substr(0, nul));
-  fm.Write("zefdir.ini", nul == std::string_view::npos ? std::string_view("[zefdir]\r\nc:\\zef\r\n") : input.substr(nul + 1));
+  fm.rig.WriteFile("zef/zef2.ini", input.substr(0, nul));
+  fm.rig.WriteFile("zefdir.ini", nul == std::string_view::npos ? std::string_view("[zefdir]\r\nc:\\zef\r\n") : input.substr(nul + 1));
   if (!fm.Run(ReadSettings)) return 0;
   Require(fm.ChannelsClosed(), "reading the settings left a file open");
   for (const char* key : {"saver=", "BC1=", "[end]"}) {

@@ -48,7 +48,7 @@ void CheckAccepted(std::string_view file, const WavHeader& h) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view file = fuzz::Bytes(data, size);
   fuzz::FuzzMachine fm(1000);
-  fm.Write("s.wav", file);
+  fm.rig.WriteFile("s.wav", file);
   WavHeader header;
   Require(fm.Run([&] { header = ReadWavHeader("s.wav"); }), "reading a header failed");
   Require(fm.ChannelsClosed(), "reading a header left the file open");

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fm.CopySample("zef/ibutton.bmg", "zef/ibutton.bmg");
   fm.CopySample("zef/system/z1.bmg", "zef/system/z1.bmg");
   fm.CopySample("zef/sounds/menu.wav", "zef/sounds/menu.wav");
-  fm.Write("zef/desktop/item.zdi", fuzz::Bytes(data, size));
+  fm.rig.WriteFile("zef/desktop/item.zdi", fuzz::Bytes(data, size));
   M().dos.SetEnviron("BLASTER", "A220 I5 D1 T4");
   M().screen.EnterGraphics();
   MouseReset();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -12,26 +11,10 @@ namespace zef::tools {
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder(std::string_view prefix) {
-  std::random_device device;
-  do path_ = fs::temp_directory_path() / (std::string(prefix) + std::to_string(device()));
-  while (!fs::create_directory(path_));
-}
+ToolMachine::ToolMachine() : HeadlessRig(Disk::None), shell(FreshShell()) {}
 
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-ToolMachine::ToolMachine() : machine(host) {
-  SetCurrentMachine(&machine);
-}
-
-ToolMachine::~ToolMachine() {
-  machine.dos.CloseAll();
-  SetCurrentShell(nullptr);
-  SetCurrentMachine(nullptr);
-}
+// The copies go before the rig closes the channels: close those on them while they are there.
+ToolMachine::~ToolMachine() { machine.dos.CloseAll(); }
 
 std::string ToolMachine::MapFile(const fs::path& file, char letter) {
   const fs::path absolute = fs::absolute(file);
@@ -46,11 +29,11 @@ std::string ToolMachine::MapFile(const fs::path& file, char letter) {
   std::error_code ec;
   if (found && fs::equivalent(*found, absolute, ec)) return name;
 
-  if (!scratch_) scratch_.emplace("zef-tool-");
+  if (!copies_) copies_.emplace("zef-tool-");
   const std::string extension = absolute.extension().string();
   const std::string plain = "file" + (extension.size() <= 4 ? extension : std::string());
-  fs::copy_file(absolute, scratch_->path() / plain, fs::copy_options::overwrite_existing);
-  machine.dos.MapDrive(letter, scratch_->path());
+  fs::copy_file(absolute, copies_->path() / plain, fs::copy_options::overwrite_existing);
+  machine.dos.MapDrive(letter, copies_->path());
   return std::string(1, letter) + ":\\" + plain;
 }
 

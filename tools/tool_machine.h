@@ -1,6 +1,6 @@
 #pragma once
-// A machine for the tools: the shell's own readers and drawing on a headless machine with no
-// input and no sound card, its drives mapped onto the user's folders.
+// A machine for the tools: the shell's own readers and drawing on the headless rig with no input
+// and no sound card, its drives mapped onto the user's folders.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -9,42 +9,24 @@
 #include <vector>
 
 #include "base/shell_state.h"
-#include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "hosts/rig/headless_rig.h"
 
 namespace zef::tools {
 
-// A fresh folder in the temporary folder, removed with all in it at the end.
-class ScratchFolder {
+class ToolMachine : public HeadlessRig {
  public:
-  explicit ScratchFolder(std::string_view prefix);
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-class ToolMachine {
- public:
-  // Becomes the current machine and shell. BLASTER is left unset: sounds are skipped quietly.
+  // With no drive, and a shell current. BLASTER is left unset: sounds are skipped quietly.
   ToolMachine();
   ~ToolMachine();
-  ToolMachine(const ToolMachine&) = delete;
-  ToolMachine& operator=(const ToolMachine&) = delete;
 
   // A DOS name for a host file, on drive `letter` mapped onto its folder; when DOS cannot name
   // the file there, on a copy of it in a scratch folder.
   std::string MapFile(const std::filesystem::path& file, char letter);
 
-  HeadlessHost host;
-  Machine machine;
-  ShellState shell;
+  ShellState& shell;
 
  private:
-  std::optional<ScratchFolder> scratch_;
+  std::optional<ScratchFolder> copies_;
 };
 
 // Where each line of a text begins, so that a reader's byte position can be told as a line number.

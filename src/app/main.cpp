@@ -166,8 +166,8 @@ int RunOn(Host& host, const Run& run, const std::function<void(Machine&, WavWrit
 int RunHeadless(const Run& run, std::vector<ScriptStep> steps) {
   HeadlessHost host;
   ScriptPlayer player(host, std::move(steps), run.options.script ? run.options.script->string() : "script");
-  player.Attach();
-  return RunOn(host, run, [&host](Machine& machine, WavWriter* wav) {
+  return RunOn(host, run, [&host, &player](Machine& machine, WavWriter* wav) {
+    player.Attach(machine);
     if (wav) machine.audio.SetSink([wav](const int16_t* stereo, size_t frames) { wav->Write(stereo, frames); });
     // Sound is mixed in blocks as virtual time passes, whatever the sink.
     host.SetTimeListener([&machine, last = uint64_t{0}](uint64_t micros) mutable {

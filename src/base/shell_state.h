@@ -66,6 +66,7 @@ struct ShellState {
   SoundState sound;
 };
 
+// With no current shell, S() says so and aborts, as M() does.
 ShellState& S();
 void SetCurrentShell(ShellState* shell);
 

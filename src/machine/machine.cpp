@@ -1,6 +1,7 @@
 #include "machine/machine.h"
 
 #include "machine/devices/devices.h"
+#include "util/abort_with.h"
 
 namespace zef {
 
@@ -39,7 +40,10 @@ void Machine::Reset() {
   devices = std::make_unique<Devices>(*this);
 }
 
-Machine& M() { return *current; }
+Machine& M() {
+  if (current == nullptr) [[unlikely]] AbortWith("M() with no current machine: make a Machine before the shell runs");
+  return *current;
+}
 void SetCurrentMachine(Machine* machine) { current = machine; }
 
 }  // namespace zef

@@ -41,6 +41,7 @@ struct Machine {
   std::unique_ptr<Devices> devices;
 };
 
+// With no current machine, M() says so and aborts: there is nothing it could hand back.
 Machine& M();
 void SetCurrentMachine(Machine* machine);
 

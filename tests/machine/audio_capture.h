@@ -9,13 +9,12 @@ namespace zef::test {
 
 struct AudioCapture {
   explicit AudioCapture(TestMachine& tm) {
-    tm.machine.audio.SetSink([this](const int16_t* stereo, size_t frames) {
+    tm.CaptureAudio([this](const int16_t* stereo, size_t frames) {
       for (size_t i = 0; i < frames; ++i) {
         left.push_back(stereo[2 * i]);
         right.push_back(stereo[2 * i + 1]);
       }
     });
-    tm.host.SetTimeListener([&machine = tm.machine](uint64_t micros) { machine.audio.RenderUntil(micros); });
   }
   // How many frames from `from` on have a left channel that is not silent.
   size_t Sounding(size_t from = 0) const {

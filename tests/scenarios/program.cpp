@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -22,19 +21,6 @@ extern char** environ;
 namespace zef::test {
 
 namespace fs = std::filesystem;
-
-TempFolder::TempFolder() {
-  std::random_device device;
-  for (;;) {
-    path_ = fs::temp_directory_path() / ("zef-run-" + std::to_string(device()));
-    if (fs::create_directory(path_)) return;
-  }
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
 
 Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& cwd) {
   std::map<std::string, std::string> vars;

@@ -10,20 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "hosts/rig/scratch_folder.h"
+
 namespace zef::test {
 
 // A fresh folder, removed with everything in it at the end of the test.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::filesystem::path& p) const { return path_ / p; }
-
- private:
-  std::filesystem::path path_;
+struct TempFolder : ScratchFolder {
+  TempFolder() : ScratchFolder("zef-run-") {}
 };
 
 // A program started in the background. `env` entries "NAME=VALUE" set a variable for it, "NAME"

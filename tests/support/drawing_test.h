@@ -1,8 +1,8 @@
 #pragma once
 // The opening of every test of the shell's drawing: a fresh machine and shell on the graphics
 // screen in the default disk's look, and the names those tests use to look at pages.
+#include "hosts/rig/default_look.h"
 #include "support/input.h"
-#include "support/look.h"
 #include "support/page_compare.h"
 #include "support/test_shell.h"
 
@@ -16,7 +16,7 @@ using test::Snapshot;
 
 class DrawingTest : public test::ShellTest {
  protected:
-  DrawingTest() { test::UseDefaultLook(); }
+  DrawingTest() { UseDefaultLook(tm.machine, tm.shell.settings); }
 };
 
 }  // namespace zef

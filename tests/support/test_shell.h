@@ -8,7 +8,7 @@
 namespace zef::test {
 
 struct TestShell : TestMachine {
-  ShellState shell;  // current from here on, as the machine is
+  ShellState& shell = FreshShell();  // current from here on, as the machine is
 };
 
 // A test with its own machine and shell.

@@ -212,7 +212,8 @@ std::vector<ScriptStep> LoadScript(const std::filesystem::path& path) {
 ScriptPlayer::ScriptPlayer(HeadlessHost& host, std::vector<ScriptStep> steps, std::string name, std::ostream& warnings)
     : host_(host), steps_(std::move(steps)), name_(std::move(name)), warnings_(warnings) {}
 
-void ScriptPlayer::Attach() {
+void ScriptPlayer::Attach(Machine& machine) {
+  machine_ = &machine;
   host_.SetFeeder([this](uint64_t input_reads) { Feed(input_reads); });
 }
 
@@ -222,14 +223,14 @@ void ScriptPlayer::Feed(uint64_t input_reads) {
     const ScriptStep& step = steps_[next_++];
     switch (step.kind) {
       case ScriptStep::Kind::Move:
-        M().mouse.MoveTo(step.x, step.y);
+        machine_->mouse.MoveTo(step.x, step.y);
         break;
       case ScriptStep::Kind::Down:
       case ScriptStep::Kind::Up:
-        M().mouse.SetButton(step.button, step.kind == ScriptStep::Kind::Down);
+        machine_->mouse.SetButton(step.button, step.kind == ScriptStep::Kind::Down);
         break;
       case ScriptStep::Kind::Key:
-        M().keyboard.Push(step.character, step.scan);
+        machine_->keyboard.Push(step.character, step.scan);
         break;
       case ScriptStep::Kind::Wait:
         wait_until_ = host_.Micros() + step.micros;
@@ -247,14 +248,14 @@ void ScriptPlayer::Feed(uint64_t input_reads) {
 void ScriptPlayer::Shot(const ScriptStep& step) const {
   try {
     if (EndsWith(step.file, ".png")) {
-      WritePng(step.file, M().screen);
-    } else if (M().screen.mode() != ScreenMode::Text) {
+      WritePng(step.file, machine_->screen);
+    } else if (machine_->screen.mode() != ScreenMode::Text) {
       // An empty file would pass for a blank text screen.
       warnings_ << "zef: " << name_ << ": line " << step.line << ": the screen is in graphics mode, so "
                 << step.file << " has no text to show; nothing written\n";
     } else {
       std::ofstream out(step.file, std::ios::binary);
-      const std::string text = TextDump(M().screen);
+      const std::string text = TextDump(machine_->screen);
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
       if (!out) throw std::runtime_error("write failed");
     }

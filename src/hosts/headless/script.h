@@ -16,6 +16,8 @@
 
 namespace zef {
 
+struct Machine;
+
 // A line the script language does not allow, or a step that could not be carried out.
 struct ScriptError : std::runtime_error {
   ScriptError(int line_number, const std::string& what)
@@ -39,7 +41,7 @@ struct ScriptStep {
 std::vector<ScriptStep> ParseScript(std::string_view text);
 std::vector<ScriptStep> LoadScript(const std::filesystem::path& path);
 
-// Plays steps into the current machine from the host's feeder: after each change of the input the
+// Plays steps into a machine from its host's feeder: after each change of the input the
 // shell reads its input kInputReadsPerStep more times before the next step, and when the steps
 // have run out the host quits. A step that can do nothing is told of on `warnings`, as
 // "zef: NAME: line N: ...", and skipped.
@@ -49,14 +51,15 @@ class ScriptPlayer {
 
   ScriptPlayer(HeadlessHost& host, std::vector<ScriptStep> steps, std::string name = "script",
                std::ostream& warnings = std::cerr);
-  // Installs the player as the host's feeder; the player must outlive the run.
-  void Attach();
-  void Feed(uint64_t input_reads);
+  // Installs the player as the host's feeder, playing into `machine`; the player must outlive the run.
+  void Attach(Machine& machine);
 
  private:
+  void Feed(uint64_t input_reads);
   void Shot(const ScriptStep& step) const;
 
   HeadlessHost& host_;
+  Machine* machine_ = nullptr;
   std::vector<ScriptStep> steps_;
   std::string name_;
   std::ostream& warnings_;

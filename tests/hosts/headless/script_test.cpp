@@ -139,7 +139,7 @@ class ScriptPlay : public test::MachineTest {
  protected:
   void Play(std::string_view script) {
     player_ = std::make_unique<ScriptPlayer>(tm.host, ParseScript(script), "look.txt", warnings_);
-    player_->Attach();
+    player_->Attach(tm.machine);
   }
   std::pair<int, int> Pointer() {
     int16_t left, right, x, y;
