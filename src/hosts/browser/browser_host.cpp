@@ -12,7 +12,11 @@
 
 #include "hosts/capture/wav_writer.h"
 #include "hosts/common/host_pacing.h"
-#include "hosts/common/host_screen.h"
+#include "hosts/common/composed_frame.h"
+#include "hosts/common/cursor_blink.h"
+#include "hosts/common/frame_marks.h"
+#include "hosts/common/held_buttons.h"
+#include "hosts/common/type_text.h"
 #include "machine/devices/devices.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "hosts/common/host_screen.h"
+#include "hosts/common/next_clock_tick.h"
 #include "machine/host.h"
 #include "machine/machine.h"
 
