@@ -58,7 +58,8 @@ void StoreRgba(Rgb colour, uint8_t* at) {
 
 // The page's own side of a real-time host (host_pacing.h).
 struct BrowserHost::Impl : RealTimeBackend {
-  explicit Impl(const BrowserOptions& o) : RealTimeBackend(o.clock_start, FirstFrame::Shown), start(emscripten_get_now()) {}
+  explicit Impl(const BrowserOptions& o)
+      : RealTimeBackend(o.clock_start, FirstFrame::Shown), start(emscripten_get_now()) {}
 
   uint64_t Now() const override { return static_cast<uint64_t>((emscripten_get_now() - start) * 1000.0); }
   bool Pump() override;

@@ -1,8 +1,8 @@
 #pragma once
 // How a host with a real clock paces the shell's polls and waits: its events looked at every
 // millisecond of a busy shell, a sleep to the next deadline once polls keep finding nothing new,
-// and delays that pay back what a sleep overran. Written once for the real-time hosts; each fills
-// in only the calls of RealTimeBackend, as the drivers of a portable media library do.
+// and delays that pay back what a sleep overran. Written once for the real-time hosts; each host
+// fills in only the calls of RealTimeBackend.
 #include <cstdint>
 
 #include "hosts/common/real_time_core.h"

@@ -16,11 +16,14 @@ inline constexpr uint64_t kDefaultFrameMicros = 1000000 / 60;  // one refresh of
 inline constexpr uint64_t kFirstFrameLatestMicros = 1000000;
 
 struct RealTimeCore {
+  // The window holds its first frame back while the shell draws; the page shows it as it comes.
   enum class FirstFrame { Held, Shown };
-  RealTimeCore(double clock_start_seconds, FirstFrame first) : clock_start(clock_start_seconds), first_frame_due(first == FirstFrame::Shown) {}
+  RealTimeCore(double clock_start_seconds, FirstFrame first)
+      : clock_start(clock_start_seconds), first_frame_due(first == FirstFrame::Shown) {}
 
   // The frame would differ from the one shown, or the host lost what it showed.
   bool Dirty(uint64_t now) const;
+  // A frame that changed is shown once a refresh has passed since the last, a lost one at once.
   bool FrameDue(uint64_t now) const;
   // The frame made now is the one shown.
   void MarkPresented(uint64_t now);

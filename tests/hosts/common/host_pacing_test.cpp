@@ -95,7 +95,8 @@ TEST_F(HostPacingTest, AShellReadingPortsSleepsOnlyBriefly) {
   ASSERT_GT(PollsUntilSleep(Poll::PortRead), 0);
   EXPECT_LE(host.sleeps.back().until - host.sleeps.back().from, kPortWaitMicros);
   ASSERT_GT(PollsUntilSleep(Poll::Clock), 0);
-  EXPECT_GT(host.sleeps.back().until - host.sleeps.back().from, kPortWaitMicros) << "ports read before the last sleep only";
+  EXPECT_GT(host.sleeps.back().until - host.sleeps.back().from, kPortWaitMicros)
+      << "the ports were read before the last sleep only";
 }
 
 TEST_F(HostPacingTest, DelaysPayBackWhatASleepOverran) {
