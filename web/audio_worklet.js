@@ -3,8 +3,9 @@
 // a queue grown long (the tab was busy) is cut short, as late sound is worse than lost sound.
 'use strict';
 
-const CUSHION_FRAMES = 441;    // 10 ms
-const MOST_FRAMES = 2205;      // 50 ms
+// sampleRate is the context's, made at the host's rate.
+const CUSHION_FRAMES = Math.round(sampleRate / 100);  // 10 ms
+const MOST_FRAMES = Math.round(sampleRate / 20);      // 50 ms
 const REPORT_EVERY = 8;        // render quanta between reports of the queue's length
 
 class ZefSound extends AudioWorkletProcessor {

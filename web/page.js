@@ -1,18 +1,20 @@
 // The page's side of the browser host (src/hosts/browser/browser_host.cpp): the canvas, the input
 // queue the host drains from its polls, the sleeps it hands back to the browser, sound through
-// Web Audio, drive C: in the browser's storage, downloads and full screen.
+// Web Audio, drive C: in the browser's storage, downloads and full screen. What it shares with the
+// host (the screen's size, the inks, the sound's rate, the event kinds and the named keys) comes
+// from the host's own constants: ZEF_HOST, which the build writes into host_constants.js.
 'use strict';
 
 (function () {
-  const W = 640, H = 350;
-  // Event kinds as the host reads them.
-  const MOVE = 1, BUTTON = 2, KEY = 3, TEXT = 4, SCREENSHOT = 5, RECORD = 6, REDRAW = 7;
-  const NAMED_KEYS = new Set(['Enter', 'Backspace', 'Tab', 'Escape', 'ArrowUp', 'ArrowDown',
-    'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete']);
+  const W = ZEF_HOST.width, H = ZEF_HOST.height;
+  const { MOVE, BUTTON, KEY, TEXT, SCREENSHOT, RECORD, REDRAW } = ZEF_HOST.events;
+  const NAMED_KEYS = new Set(ZEF_HOST.keys);
   const DISK = '/zef/c', SAMPLE = '/sample';
 
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById('screen');
+  canvas.width = W;
+  canvas.height = H;
   const context = canvas.getContext('2d');
   const image = context.createImageData(W, H);
   const keys = document.getElementById('keys');
@@ -93,7 +95,7 @@
       if (!event.repeat) toggleFullScreen();
     } else if (event.ctrlKey && (key === 'F5' || key === 'F6')) {
       if (!event.repeat) queue(key === 'F5' ? SCREENSHOT : RECORD);
-    } else if (NAMED_KEYS.has(key) || /^F([1-9]|1[0-2])$/.test(key)) {
+    } else if (NAMED_KEYS.has(key)) {
       queue(KEY, event.ctrlKey ? 1 : 0, 0, key, event.timeStamp);
     } else if (event.ctrlKey && !event.altKey && /^[a-zA-Z]$/.test(key)) {
       queue(KEY, 1, 0, key, event.timeStamp);
@@ -143,7 +145,7 @@
     }
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || !window.AudioWorkletNode) return;
-    const sound = new Context({ sampleRate: 44100, latencyHint: 'interactive' });
+    const sound = new Context({ sampleRate: ZEF_HOST.sampleRate, latencyHint: 'interactive' });
     audio.context = sound;
     sound.audioWorklet.addModule('audio_worklet.js').then(() => {
       const node = new AudioWorkletNode(sound, 'zef-sound', { outputChannelCount: [2] });
@@ -237,7 +239,7 @@
   // --- What the host calls ---
   const zef = {
     indices: new Uint8Array(W * H),  // the colour indices shown, for tests
-    palette: new Uint8Array(18 * 4),
+    palette: new Uint8Array(ZEF_HOST.inks * 4),
     frames: 0,
     firstFrameAt: null,
     inputAt: null,
@@ -275,7 +277,7 @@
       image.data.set(HEAPU8.subarray(rgba, rgba + W * H * 4));
       context.putImageData(image, 0, 0);
       zef.indices.set(HEAPU8.subarray(indices, indices + W * H));
-      zef.palette.set(HEAPU8.subarray(palette, palette + 18 * 4));
+      zef.palette.set(HEAPU8.subarray(palette, palette + ZEF_HOST.inks * 4));
       ++zef.frames;
       if (zef.firstFrameAt === null) {
         zef.firstFrameAt = performance.now();
@@ -299,7 +301,7 @@
     // Seconds from a block's handing over to its sound leaving the device.
     soundLatency() {
       if (!audio.context) return null;
-      return audio.queued / 44100 + (audio.context.baseLatency || 0) + (audio.context.outputLatency || 0);
+      return audio.queued / ZEF_HOST.sampleRate + (audio.context.baseLatency || 0) + (audio.context.outputLatency || 0);
     },
     idle() {
       keepDisk();

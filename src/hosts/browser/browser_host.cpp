@@ -5,19 +5,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "hosts/browser/page_events.h"
 #include "hosts/capture/wav_writer.h"
-#include "hosts/common/host_pacing.h"
-#include "hosts/common/host_screen.h"
-#include "machine/devices/devices.h"
-#include "machine/keyboard.h"
+#include "hosts/common/composed_frame.h"
+#include "hosts/common/cursor_blink.h"
+#include "hosts/common/host_keys.h"
+#include "hosts/common/type_text.h"
 #include "machine/machine.h"
 #include "machine/shown_screen.h"
-#include "util/cp437.h"
 
 // The page's side of the host (web/page.js keeps Module.zef).
 EM_JS(int, zef_next_event, (int* fields, char* text, int text_size), {
@@ -41,78 +40,49 @@ namespace zef {
 
 namespace {
 
-constexpr uint64_t kFrameMicros = 1000000 / 60;
-constexpr uint64_t kAudioMicros = 3000;
 // The longest the page goes without handing control back to the browser, busy or not: it paints
 // and delivers input only then.
 constexpr uint64_t kYieldMicros = 16000;
 constexpr uint64_t kShortestSleepMicros = 2000;
-constexpr size_t kSilenceKept = kAudioRate / 20;
 constexpr int kTextSize = 64;
 
-// Event kinds as page.js queues them.
-enum Event { kNone = 0, kMove = 1, kButton = 2, kKey = 3, kText = 4, kScreenshot = 5, kRecord = 6, kRedraw = 7 };
-
-struct BiosKey {
-  uint8_t character, scan;
-};
-
-// The page's key names (KeyboardEvent.key) as the BIOS buffer gives them, as the window does.
-std::optional<BiosKey> NamedKey(std::string_view name) {
-  static constexpr struct {
-    std::string_view name;
-    BiosKey key;
-  } kKeys[] = {
-      {"Enter", {key::kEnter, 0x1C}}, {"Backspace", {key::kBackspace, 0x0E}}, {"Tab", {key::kTab, 0x0F}},
-      {"Escape", {key::kEscape, 0x01}}, {"ArrowUp", {0, key::kUp}},           {"ArrowDown", {0, key::kDown}},
-      {"ArrowLeft", {0, key::kLeft}},   {"ArrowRight", {0, key::kRight}},     {"Home", {0, key::kHome}},
-      {"End", {0, key::kEnd}},          {"PageUp", {0, key::kPgUp}},          {"PageDown", {0, key::kPgDn}},
-      {"Insert", {0, key::kInsert}},    {"Delete", {0, key::kDelete}},        {"F11", {0, key::kF11}},
-      {"F12", {0, key::kF12}},
-  };
-  for (const auto& k : kKeys)
-    if (k.name == name) return k.key;
-  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9') {
-    const int n = name.size() == 2 ? name[1] - '0' : (name[2] == '0' && name[1] == '1' ? 10 : 0);
-    if (n >= 1) return BiosKey{0, static_cast<uint8_t>(key::kF1 + n - 1)};
-  }
-  return std::nullopt;
+// Opaque, as the canvas takes it.
+void StoreRgba(Rgb colour, uint8_t* at) {
+  at[0] = colour.r;
+  at[1] = colour.g;
+  at[2] = colour.b;
+  at[3] = 255;
 }
 
 }  // namespace
 
-struct BrowserHost::Impl {
-  explicit Impl(const BrowserOptions& o) : options(o), start(emscripten_get_now()) {}
+// The page's own side of a real-time host (host_pacing.h).
+struct BrowserHost::Impl : RealTimeBackend {
+  explicit Impl(const BrowserOptions& o)
+      : RealTimeBackend(o.clock_start, FirstFrame::Shown), start(emscripten_get_now()) {}
 
-  uint64_t Now() const { return static_cast<uint64_t>((emscripten_get_now() - start) * 1000.0); }
-  bool Pump();
+  uint64_t Now() const override { return static_cast<uint64_t>((emscripten_get_now() - start) * 1000.0); }
+  bool Pump() override;
   bool Key(std::string_view name, bool ctrl);
-  bool Text(std::string_view utf8);
-  bool Dirty(uint64_t now) const;
-  void Tend(uint64_t now);
-  void RenderAudio(uint64_t now);
-  void Present(uint64_t now);
-  void Sleep(uint64_t now, uint64_t until);
-  uint64_t NextWake(uint64_t now, uint64_t until) const;
-  bool AudioActive(uint64_t now) const { return silent_run <= kSilenceKept || M().devices->Sounding(now); }
+  void Present(uint64_t now) override;
+  void Sleep(uint64_t now, uint64_t until) override;
+  // A shell that keeps drawing still lets the page paint and take input.
+  void WhileBusy(uint64_t now) override {
+    if (now - last_yield < kYieldMicros) return;
+    zef_wait(0);
+    last_yield = Now();
+  }
+  // The shell has nothing to do: the moment to write drive C: back to the browser's storage.
+  void BeforeSleep() override { zef_idle(); }
   void Sink(const int16_t* stereo, size_t frames);
   void Screenshot();
   void ToggleRecording();
 
-  BrowserOptions options;
   double start;
   std::vector<uint8_t> inks;
   std::vector<uint8_t> rgba = std::vector<uint8_t>(size_t{kScreenWidth} * kScreenHeight * 4);
   std::vector<uint8_t> indices;
-  HeldButtons buttons;
-  uint64_t last_pump = 0, last_present = 0, last_audio = 0, last_yield = 0;
-  bool force_present = true;
-  FrameMarks presented;  // what the frame shown last was made of
-  uint64_t seen_generation = 0;
-  int idle_polls = 0;
-  bool ports_read = false;
-  uint64_t delay_debt = 0;
-  size_t silent_run = kSilenceKept + 1;
+  uint64_t last_yield = 0;
   WavWriter recording;
   bool recording_on = false;
   std::string recording_path, recording_name;
@@ -123,31 +93,31 @@ bool BrowserHost::Impl::Pump() {
   std::array<int, 4> fields{};
   std::array<char, kTextSize> text{};
   for (;;) {
-    const int kind = zef_next_event(fields.data(), text.data(), kTextSize);
-    if (kind == kNone) break;
+    const auto kind = static_cast<PageEvent>(zef_next_event(fields.data(), text.data(), kTextSize));
+    if (kind == PageEvent::None) break;
     switch (kind) {
-      case kMove:
+      case PageEvent::Move:
         M().mouse.MoveTo(std::clamp(fields[0], 0, kScreenWidth - 1), std::clamp(fields[1], 0, kScreenHeight - 1));
         input = true;
         break;
-      case kButton:
+      case PageEvent::Button:
         if (fields[0] != 0 && fields[0] != 1) break;
         buttons.Set(M().mouse, fields[0], fields[1] != 0, Now());
         input = true;
         break;
-      case kKey:
+      case PageEvent::Key:
         input |= Key(text.data(), fields[0] != 0);
         break;
-      case kText:
-        input |= Text(text.data());
+      case PageEvent::Text:
+        input |= TypeText(M().keyboard, text.data());
         break;
-      case kScreenshot:
+      case PageEvent::Screenshot:
         Screenshot();
         break;
-      case kRecord:
+      case PageEvent::Record:
         ToggleRecording();
         break;
-      case kRedraw:
+      case PageEvent::Redraw:
         force_present = true;
         break;
       default:
@@ -157,68 +127,21 @@ bool BrowserHost::Impl::Pump() {
   return input;
 }
 
+// A named key, or a letter the page sends as a key only with Ctrl (and without Alt).
 bool BrowserHost::Impl::Key(std::string_view name, bool ctrl) {
-  if (const auto bios = NamedKey(name)) {
-    M().keyboard.Push(bios->character, bios->scan);
-    return true;
-  }
-  // Control letters give the control codes 1 to 26, as the BIOS does.
-  if (ctrl && name.size() == 1) {
-    const char c = static_cast<char>(name[0] | 0x20);
-    if (c >= 'a' && c <= 'z') {
-      M().keyboard.Push(static_cast<uint8_t>(c - 'a' + 1));
-      return true;
-    }
-  }
-  return false;
-}
-
-bool BrowserHost::Impl::Text(std::string_view utf8) {
-  return TypeText(M().keyboard, utf8);
-}
-
-bool BrowserHost::Impl::Dirty(uint64_t now) const {
-  const MouseDriver& mouse = M().mouse;
-  return force_present || presented.Changed(M().screen, mouse, now);
-}
-
-void BrowserHost::Impl::RenderAudio(uint64_t now) {
-  last_audio = now;
-  M().audio.RenderUntil(now);
-}
-
-void BrowserHost::Impl::Tend(uint64_t now) {
-  if (now - last_audio >= kAudioMicros) RenderAudio(now);
-  if (Dirty(now) && (force_present || now - last_present >= kFrameMicros)) Present(now);
+  return PushKey(M().keyboard, HostKeyNamed(name), name.size() == 1 ? name[0] : '\0', ctrl);
 }
 
 void BrowserHost::Impl::Present(uint64_t now) {
   const ScreenDevice& screen = M().screen;
   const MouseDriver& mouse = M().mouse;
+  const std::array<Rgb, kInkCount> ink_colours = InkColours(screen);
   std::array<uint8_t, kInkCount * 4> colours{};
-  for (int i = 0; i < 16; ++i) {
-    const Rgb c = screen.palette(i);
-    colours[i * 4] = c.r;
-    colours[i * 4 + 1] = c.g;
-    colours[i * 4 + 2] = c.b;
-  }
-  std::fill_n(colours.begin() + kPointerWhite * 4, 3, uint8_t{255});
-  for (int i = 0; i < kInkCount; ++i) colours[i * 4 + 3] = 255;
+  for (int i = 0; i < kInkCount; ++i) StoreRgba(ink_colours[i], &colours[i * 4]);
   ComposeFrame(screen, mouse, CursorShown(screen, now), inks);
   for (size_t i = 0; i < inks.size(); ++i) std::copy_n(colours.begin() + inks[i] * 4, 4, rgba.begin() + i * 4);
   indices = ShownIndices(screen);
   zef_present(rgba.data(), indices.data(), colours.data());
-  presented.Shown(screen, mouse, now);
-  force_present = false;
-  last_present = now;
-}
-
-uint64_t BrowserHost::Impl::NextWake(uint64_t now, uint64_t until) const {
-  uint64_t wake = until;
-  if (Dirty(now)) wake = std::min(wake, last_present + kFrameMicros);
-  if (M().screen.mode() == ScreenMode::Text) wake = std::min(wake, (now / kCursorBlinkMicros + 1) * kCursorBlinkMicros);
-  if (AudioActive(now)) wake = std::min(wake, last_audio + kAudioMicros);
-  return std::max(wake, now);
 }
 
 // Short waits spin, as the browser's timers are too coarse for them; longer ones hand control
@@ -236,9 +159,7 @@ void BrowserHost::Impl::Sleep(uint64_t now, uint64_t until) {
 
 void BrowserHost::Impl::Sink(const int16_t* stereo, size_t frames) {
   if (recording_on) recording.Write(stereo, frames);
-  const bool silent = std::all_of(stereo, stereo + frames * 2, [](int16_t s) { return s == 0; });
-  silent_run = silent ? silent_run + frames : 0;
-  if (silent && silent_run > kSilenceKept) return;
+  if (feed.Take(stereo, frames) == AudioFeed::Block::Dropped) return;
   if (zef_audio_running()) zef_audio_push(stereo, static_cast<int>(frames));
 }
 
@@ -246,13 +167,7 @@ void BrowserHost::Impl::Screenshot() {
   const ScreenDevice& screen = M().screen;
   const std::vector<uint8_t> shown = ShownIndices(screen);
   std::vector<uint8_t> picture(shown.size() * 4);
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const Rgb c = screen.palette(shown[i] & 15);
-    picture[i * 4] = c.r;
-    picture[i * 4 + 1] = c.g;
-    picture[i * 4 + 2] = c.b;
-    picture[i * 4 + 3] = 255;
-  }
+  for (size_t i = 0; i < shown.size(); ++i) StoreRgba(screen.palette(shown[i]), &picture[i * 4]);
   zef_save_png(picture.data());
 }
 
@@ -270,43 +185,19 @@ void BrowserHost::Impl::ToggleRecording() {
   recording_on = recording.Open(recording_path);
 }
 
-BrowserHost::BrowserHost(const BrowserOptions& options) : impl_(std::make_unique<Impl>(options)) {}
+BrowserHost::BrowserHost(const BrowserOptions& options) : RealTimeHost(std::make_unique<Impl>(options)) {}
 BrowserHost::~BrowserHost() = default;
 
 void BrowserHost::Attach(Machine& machine) {
-  machine.audio.SetSink([impl = impl_.get()](const int16_t* stereo, size_t frames) { impl->Sink(stereo, frames); });
+  machine.audio.SetSink([impl = &impl()](const int16_t* stereo, size_t frames) { impl->Sink(stereo, frames); });
 }
 
 void BrowserHost::WaitForRestart() {
-  impl_->force_present = true;
+  impl().force_present = true;
   zef_wait_for_restart();
-  impl_->last_yield = impl_->Now();
+  impl().last_yield = impl().Now();
 }
 
-uint64_t BrowserHost::Micros() { return impl_->Now(); }
-
-void BrowserHost::OnPoll(Poll what) {
-  if (what != Poll::Pointer) return Serve(what);
-  impl_->buttons.ReleaseSeen(M().mouse, impl_->Now());
-  Serve(what);
-  impl_->buttons.MarkRead();
-}
-
-void BrowserHost::Serve(Poll what) {
-  Impl& w = *impl_;
-  const uint64_t now = w.Now();
-  if (TendPoll(w, what, now) || ++w.idle_polls < kIdlePolls) {
-    // A shell that keeps drawing still lets the page paint and take input.
-    if (now - w.last_yield >= kYieldMicros) {
-      zef_wait(0);
-      w.last_yield = w.Now();
-    }
-    return;
-  }
-  // The shell has nothing to do: the moment to write drive C: back to the browser's storage.
-  SleepToNextChange(w, now, [] { zef_idle(); });
-}
-
-void BrowserHost::Delay(uint64_t micros) { PacedDelay(*impl_, micros); }
+BrowserHost::Impl& BrowserHost::impl() const { return static_cast<Impl&>(backend()); }
 
 }  // namespace zef

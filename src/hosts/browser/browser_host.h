@@ -4,9 +4,8 @@
 // back to the browser from its polls, and while nothing happens it sleeps until an input event or
 // the next moment something can change. The page's side is web/page.js.
 #include <cstdint>
-#include <memory>
 
-#include "machine/host.h"
+#include "hosts/common/real_time_host.h"
 
 namespace zef {
 
@@ -16,27 +15,19 @@ struct BrowserOptions {
   double clock_start = 0;  // time of day at start, seconds since midnight
 };
 
-class BrowserHost : public Host {
+class BrowserHost : public RealTimeHost {
  public:
   explicit BrowserHost(const BrowserOptions& options);
   ~BrowserHost() override;
-  BrowserHost(const BrowserHost&) = delete;
-  BrowserHost& operator=(const BrowserHost&) = delete;
 
   // Wires the machine's sound output to the page. Call once the machine is made.
   void Attach(Machine& machine);
   // Shows the page's notice that the shell has ended and waits until the person starts it again.
   void WaitForRestart();
 
-  uint64_t Micros() override;
-  void OnPoll(Poll what) override;
-  void Delay(uint64_t micros) override;
-
  private:
-  void Serve(Poll what);
-
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  Impl& impl() const;
 };
 
 }  // namespace zef

@@ -1,15 +1,12 @@
 #pragma once
 // How a host with a real clock paces the shell's polls and waits: its events looked at every
 // millisecond of a busy shell, a sleep to the next deadline once polls keep finding nothing new,
-// and delays that pay back what a sleep overran. A host's state offers Now(), Pump() (true when an
-// event came), Tend(now) (sound and frames that are due), RenderAudio(now), NextWake(now, until)
-// and Sleep(now, until), and the fields used below.
-#include <algorithm>
+// and delays that pay back what a sleep overran. Written once for the real-time hosts; each host
+// fills in only the calls of RealTimeBackend.
 #include <cstdint>
 
-#include "hosts/common/host_screen.h"
+#include "hosts/common/real_time_core.h"
 #include "machine/host.h"
-#include "machine/machine.h"
 
 namespace zef {
 
@@ -21,62 +18,24 @@ inline constexpr uint64_t kMaxDelayDebt = 20000;
 // Polls in a row that found nothing new before the host sleeps: a few passes of any loop.
 inline constexpr int kIdlePolls = 64;
 
-// The host's side of one poll. True when the poll found the shell busy: an event came, or the
-// screen changed since the last poll.
-template <class State>
-bool TendPoll(State& w, Poll what, uint64_t now) {
-  bool input = false;
-  if (now - w.last_pump >= kPumpMicros) {
-    input = w.Pump();
-    w.last_pump = now;
-  }
-  w.Tend(now);
-  if (what == Poll::PortRead) w.ports_read = true;
-  const uint64_t generation = M().screen.generation();
-  const bool busy = input || generation != w.seen_generation;
-  w.seen_generation = generation;
-  if (busy) w.idle_polls = 0;
-  return busy;
-}
+// A real-time host's own side: the shared state, and the calls that differ from host to host.
+struct RealTimeBackend : RealTimeCore {
+  using RealTimeCore::RealTimeCore;
+  virtual ~RealTimeBackend() = default;
 
-// Nothing the shell can see changes before the clock's next tick, an event, a frame or a block:
-// the host sleeps until then (`before_sleep` runs first), then takes its events and frames.
-template <class State, class BeforeSleep>
-void SleepToNextChange(State& w, uint64_t now, BeforeSleep before_sleep) {
-  w.idle_polls = 0;
-  // A sound begun since the last block keeps the host awake to feed it.
-  w.RenderAudio(now);
-  uint64_t until = w.NextWake(now, NextClockTick(w.options.clock_start, now));
-  if (w.ports_read) until = std::min(until, now + kPortWaitMicros);
-  w.ports_read = false;
-  before_sleep();
-  w.Sleep(now, until);
-  now = w.Now();
-  w.Pump();
-  w.last_pump = now;
-  w.Tend(now);
-}
+  virtual uint64_t Now() const = 0;                      // machine time, microseconds since power-on
+  virtual bool Pump() = 0;                               // takes the events; true when input came
+  virtual void Present(uint64_t now) = 0;                // shows the frame made now
+  virtual void Sleep(uint64_t now, uint64_t until) = 0;  // until then, or sooner when an event comes
+  virtual void WhileBusy(uint64_t /*now*/) {}            // after a poll that found the shell busy
+  virtual void BeforeSleep() {}                          // the shell has nothing to do
+};
+
+// A poll of the shell: events, frames, sound and sleep, and the buttons held for its reads.
+void ServePoll(RealTimeBackend& host, Poll what);
 
 // Waits `micros` of machine time, taking events and showing frames meanwhile. Oversleeping is paid
 // back on the next wait, so a run of short waits keeps its pace.
-template <class State>
-void PacedDelay(State& w, uint64_t micros) {
-  uint64_t now = w.Now();
-  const uint64_t credit = std::min(w.delay_debt, micros);
-  w.delay_debt -= credit;
-  const uint64_t until = now + micros - credit;
-  for (;;) {
-    if (now - w.last_pump >= kPumpMicros) {
-      w.Pump();
-      w.last_pump = now;
-    }
-    w.Tend(now);
-    if (now >= until) break;
-    w.RenderAudio(now);
-    w.Sleep(now, w.NextWake(now, until));
-    now = w.Now();
-  }
-  w.delay_debt = std::min(kMaxDelayDebt, w.delay_debt + (now - until));
-}
+void PacedDelay(RealTimeBackend& host, uint64_t micros);
 
 }  // namespace zef

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -15,81 +13,31 @@
 
 #include "hosts/capture/png.h"
 #include "hosts/capture/wav_writer.h"
-#include "hosts/common/host_pacing.h"
-#include "hosts/common/host_screen.h"
-#include "hosts/headless/script.h"
+#include "hosts/common/composed_frame.h"
+#include "hosts/common/cursor_blink.h"
+#include "hosts/common/host_keys.h"
+#include "hosts/common/type_text.h"
 #include "hosts/window/changed_rects.h"
 #include "hosts/window/picture_scaler.h"
+#include "hosts/window/sdl_keys.h"
 #include "hosts/window/window_compose_cache.h"
 #include "hosts/window/window_manager.h"
-#include "machine/clock.h"
-#include "machine/devices/devices.h"
 #include "machine/errors.h"
-#include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
-#include "util/cp437.h"
 
 namespace zef {
 
 namespace {
 
-constexpr int kDefaultRefreshRate = 60;
-// Until the shell first reads its input it is still drawing: no frame before then, or this long.
-constexpr uint64_t kFirstFrameLatestMicros = 1000000;
-constexpr uint64_t kAudioMicros = 3000;  // how often sound is handed to the device
 constexpr size_t kBytesPerFrame = 4;
 constexpr size_t kCushionFrames = kAudioRate * 15 / 1000;  // queued ahead when sound starts
 constexpr size_t kMaxQueuedFrames = kAudioRate / 25;  // beyond this, silence is dropped to catch up
-constexpr size_t kSilenceKept = kAudioRate / 20;      // silence between sounds still queued
 
 // Video drivers that show nothing to a person: a display only when asked for by name.
 bool ShowsNothing(const char* driver) {
   const std::string_view name = driver ? driver : "";
   return name == "offscreen" || name == "dummy";
-}
-
-struct BiosKey {
-  uint8_t character, scan;
-};
-
-std::optional<BiosKey> SpecialKey(SDL_Keycode sym, uint16_t mod) {
-  const bool num_lock = (mod & KMOD_NUM) != 0;
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return BiosKey{key::kEnter, 0x1C};
-    case SDLK_BACKSPACE: return BiosKey{key::kBackspace, 0x0E};
-    case SDLK_TAB: return BiosKey{key::kTab, 0x0F};
-    case SDLK_ESCAPE: return BiosKey{key::kEscape, 0x01};
-    case SDLK_UP: return BiosKey{0, key::kUp};
-    case SDLK_DOWN: return BiosKey{0, key::kDown};
-    case SDLK_LEFT: return BiosKey{0, key::kLeft};
-    case SDLK_RIGHT: return BiosKey{0, key::kRight};
-    case SDLK_HOME: return BiosKey{0, key::kHome};
-    case SDLK_END: return BiosKey{0, key::kEnd};
-    case SDLK_PAGEUP: return BiosKey{0, key::kPgUp};
-    case SDLK_PAGEDOWN: return BiosKey{0, key::kPgDn};
-    case SDLK_INSERT: return BiosKey{0, key::kInsert};
-    case SDLK_DELETE: return BiosKey{0, key::kDelete};
-    case SDLK_F11: return BiosKey{0, key::kF11};
-    case SDLK_F12: return BiosKey{0, key::kF12};
-    default: break;
-  }
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) return BiosKey{0, static_cast<uint8_t>(key::kF1 + (sym - SDLK_F1))};
-  if (num_lock) return std::nullopt;  // the keypad's digits then come as text
-  switch (sym) {
-    case SDLK_KP_7: return BiosKey{0, key::kHome};
-    case SDLK_KP_8: return BiosKey{0, key::kUp};
-    case SDLK_KP_9: return BiosKey{0, key::kPgUp};
-    case SDLK_KP_4: return BiosKey{0, key::kLeft};
-    case SDLK_KP_6: return BiosKey{0, key::kRight};
-    case SDLK_KP_1: return BiosKey{0, key::kEnd};
-    case SDLK_KP_2: return BiosKey{0, key::kDown};
-    case SDLK_KP_3: return BiosKey{0, key::kPgDn};
-    case SDLK_KP_0: return BiosKey{0, key::kInsert};
-    case SDLK_KP_PERIOD: return BiosKey{0, key::kDelete};
-    default: return std::nullopt;
-  }
 }
 
 // The first zefNNNN.EXT not yet in the folder, so no capture is ever overwritten.
@@ -118,32 +66,25 @@ SDL_Rect Fit(int width, int height, int shown_height) {
 
 }  // namespace
 
-struct WindowHost::Impl {
+// The window's own side of a real-time host (host_pacing.h).
+struct WindowHost::Impl : RealTimeBackend {
   explicit Impl(const WindowOptions& o);
-  ~Impl();
+  ~Impl() override;
 
-  uint64_t Now() const {
+  uint64_t Now() const override {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
   }
 
-  bool Pump();
+  bool Pump() override;
   bool Key(const SDL_KeyboardEvent& event);
   bool Text(const char* utf8);
   void MovePointer(int window_x, int window_y);
-  void Tend(uint64_t now);
-  void RenderAudio(uint64_t now);
-  bool Dirty(uint64_t now) const;
   void Compose(uint64_t now);
   bool FitToWindow();
-  void Present(uint64_t now);
+  void Present(uint64_t now) override;
   void ToggleFullScreen();
-  void Sleep(uint64_t now, uint64_t until);
-  uint64_t NextWake(uint64_t now, uint64_t until) const;
-  // Sound is playing, or a device has just begun a sound that must reach the speaker at once.
-  bool AudioActive(uint64_t now) const {
-    return audio != 0 && (silent_run <= kSilenceKept || M().devices->Sounding(now));
-  }
+  void Sleep(uint64_t now, uint64_t until) override;
   void Sink(const int16_t* stereo, size_t frames);
   void ChooseSink();  // sound is mixed only while someone takes it
   void Screenshot();
@@ -155,38 +96,28 @@ struct WindowHost::Impl {
   SDL_Window* window = nullptr;
   SDL_AudioDeviceID audio = 0;
   Machine* machine = nullptr;
-  uint64_t frame_micros = 1000000 / kDefaultRefreshRate;  // one display refresh
 
   // The frame: what the screen, the text cursor and the pointer make, and what the window shows.
   std::vector<uint8_t> composed = std::vector<uint8_t>(size_t{kScreenWidth} * kScreenHeight);
   std::vector<uint8_t> shown = std::vector<uint8_t>(size_t{kScreenWidth} * kScreenHeight);
-  std::array<uint32_t, kInkCount> colours{}, shown_colours{};
+  std::array<uint32_t, kInkCount> colours{}, shown_colours{};  // 0x00RRGGBB
   SDL_Surface* surface = nullptr;  // the window's own; SDL makes it anew when the size changes
   SDL_Surface* staging = nullptr;  // where the window's pixel format is not 0x00RRGGBB
   int surface_w = 0, surface_h = 0;
   SDL_Rect picture{};              // where the screen lies in the window
   PictureScaler scaler;
   bool redraw_all = true;          // the window lost what it showed (first frame, resize, expose)
-  bool first_frame_due = false;
   uint64_t frames_sent = 0;
   enum class FullScreen { Off, ByManager, Covering } full_screen = FullScreen::Off;
   SDL_Rect windowed{};  // the window's place and size before full screen
 
-  uint64_t last_pump = 0, last_present = 0, last_audio = 0;
-  bool force_present = true;
-  FrameMarks presented;  // what the frame shown last was made of
-  HeldButtons buttons;
-  uint64_t seen_generation = 0;
-  int idle_polls = 0;
-  bool ports_read = false;  // since the last sleep
-  uint64_t delay_debt = 0;
-  size_t silent_run = kSilenceKept + 1;
   AudioTap tap;
   WavWriter recording;
   bool recording_on = false;
 };
 
-WindowHost::Impl::Impl(const WindowOptions& o) : options(o), shown_height(o.square_pixels ? kScreenHeight : 480) {
+WindowHost::Impl::Impl(const WindowOptions& o)
+    : RealTimeBackend(o.clock_start, FirstFrame::Held), options(o), shown_height(o.square_pixels ? kScreenHeight : 480) {
   // A window nobody can see is no window: without a display SDL would fall back on such a driver.
   const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
   // An idle desktop lets the host's own screen saver and lock take over, as other windows do; the
@@ -228,6 +159,7 @@ WindowHost::Impl::Impl(const WindowOptions& o) : options(o), shown_height(o.squa
     audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (audio != 0) SDL_PauseAudioDevice(audio, 0);
   }
+  feed.SetDevice(audio != 0);
   if (audio == 0) std::fprintf(stderr, "zef: no sound device (%s); the shell runs silent\n", SDL_GetError());
 }
 
@@ -304,16 +236,8 @@ bool WindowHost::Impl::Key(const SDL_KeyboardEvent& event) {
     if (!event.repeat) sym == SDLK_F5 ? Screenshot() : ToggleRecording();
     return false;
   }
-  if (const auto bios = SpecialKey(sym, mod)) {
-    M().keyboard.Push(bios->character, bios->scan);
-    return true;
-  }
-  // Control letters give the control codes 1 to 26, as the BIOS does; they come as no text.
-  if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) {
-    M().keyboard.Push(static_cast<uint8_t>(sym - SDLK_a + 1));
-    return true;
-  }
-  return false;
+  // Control letters come as no text: the BIOS gives them as control codes.
+  return PushKey(M().keyboard, HostKeyOf(sym, mod), LetterOf(sym), ctrl && !alt);
 }
 
 bool WindowHost::Impl::Text(const char* utf8) {
@@ -321,31 +245,12 @@ bool WindowHost::Impl::Text(const char* utf8) {
   return TypeText(M().keyboard, utf8);
 }
 
-bool WindowHost::Impl::Dirty(uint64_t now) const {
-  const MouseDriver& mouse = M().mouse;
-  return force_present || presented.Changed(M().screen, mouse, now);
-}
-
-void WindowHost::Impl::RenderAudio(uint64_t now) {
-  last_audio = now;
-  M().audio.RenderUntil(now);
-}
-
-void WindowHost::Impl::Tend(uint64_t now) {
-  if (now - last_audio >= kAudioMicros) RenderAudio(now);
-  if (!first_frame_due && now < kFirstFrameLatestMicros) return;
-  if (Dirty(now) && (force_present || now - last_present >= frame_micros)) Present(now);
-}
-
 void WindowHost::Impl::Compose(uint64_t now) {
   const ScreenDevice& screen = M().screen;
   const MouseDriver& mouse = M().mouse;
-  for (int i = 0; i < 16; ++i) {
-    const Rgb c = screen.palette(i);
-    colours[i] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
-  }
-  colours[kPointerBlack] = 0x000000u;
-  colours[kPointerWhite] = 0xFFFFFFu;
+  const std::array<Rgb, kInkCount> inks = InkColours(screen);
+  std::transform(inks.begin(), inks.end(), colours.begin(),
+                 [](Rgb c) { return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b; });
   ComposeFrame(screen, mouse, CursorShown(screen, now), composed);
 }
 
@@ -370,12 +275,6 @@ bool WindowHost::Impl::FitToWindow() {
 
 // Only what changed since the last frame is scaled, converted and sent to the window.
 void WindowHost::Impl::Present(uint64_t now) {
-  const ScreenDevice& screen = M().screen;
-  const MouseDriver& mouse = M().mouse;
-  presented.Shown(screen, mouse, now);
-  force_present = false;
-  last_present = now;
-
   Compose(now);
   if (FitToWindow() || colours != shown_colours) redraw_all = true;
   if (!surface) return;
@@ -441,17 +340,6 @@ void WindowHost::Impl::ToggleFullScreen() {
   full_screen = FullScreen::Off;
 }
 
-// The earliest moment something may need doing: the end of a wait, the next frame to show, the
-// next sound block to hand over.
-uint64_t WindowHost::Impl::NextWake(uint64_t now, uint64_t until) const {
-  uint64_t wake = until;
-  if (!first_frame_due) wake = std::min(wake, std::max(now, kFirstFrameLatestMicros));
-  else if (Dirty(now)) wake = std::min(wake, last_present + frame_micros);
-  if (M().screen.mode() == ScreenMode::Text) wake = std::min(wake, (now / kCursorBlinkMicros + 1) * kCursorBlinkMicros);
-  if (AudioActive(now)) wake = std::min(wake, last_audio + kAudioMicros);
-  return std::max(wake, now);
-}
-
 void WindowHost::Impl::Sleep(uint64_t now, uint64_t until) {
   if (until <= now) return;
   const uint64_t span = until - now;
@@ -466,9 +354,9 @@ void WindowHost::Impl::Sink(const int16_t* stereo, size_t frames) {
   if (tap) tap(stereo, frames);
   if (recording_on) recording.Write(stereo, frames);
   if (audio == 0) return;
-  const bool silent = std::all_of(stereo, stereo + frames * 2, [](int16_t s) { return s == 0; });
-  silent_run = silent ? silent_run + frames : 0;
-  if (silent && silent_run > kSilenceKept) return;
+  const AudioFeed::Block block = feed.Take(stereo, frames);
+  if (block == AudioFeed::Block::Dropped) return;
+  const bool silent = block == AudioFeed::Block::Silence;
   const size_t queued = SDL_GetQueuedAudioSize(audio) / kBytesPerFrame;
   // A block rendered late makes the queue long; catch up by dropping silence, never sound.
   if (silent && (queued == 0 || queued > kMaxQueuedFrames)) return;
@@ -511,7 +399,7 @@ void WindowHost::Impl::ToggleRecording() {
                path.string().c_str());
 }
 
-WindowHost::WindowHost(const WindowOptions& options) : impl_(std::make_unique<Impl>(options)) {}
+WindowHost::WindowHost(const WindowOptions& options) : RealTimeHost(std::make_unique<Impl>(options)) {}
 WindowHost::~WindowHost() = default;
 
 void WindowHost::Impl::ChooseSink() {
@@ -524,36 +412,17 @@ void WindowHost::Impl::ChooseSink() {
 }
 
 void WindowHost::Attach(Machine& machine) {
-  impl_->machine = &machine;
-  impl_->ChooseSink();
+  impl().machine = &machine;
+  impl().ChooseSink();
 }
 
 void WindowHost::SetAudioTap(AudioTap tap) {
-  impl_->tap = std::move(tap);
-  impl_->ChooseSink();
+  impl().tap = std::move(tap);
+  impl().ChooseSink();
 }
 
-uint64_t WindowHost::frames_presented() const { return impl_->frames_sent; }
+uint64_t WindowHost::frames_presented() const { return impl().frames_sent; }
 
-uint64_t WindowHost::Micros() { return impl_->Now(); }
-
-void WindowHost::OnPoll(Poll what) {
-  // The shell waits for its user: what it drew so far is the first frame.
-  if ((what == Poll::Pointer || what == Poll::Keyboard) && !impl_->first_frame_due)
-    impl_->first_frame_due = impl_->force_present = true;
-  if (what != Poll::Pointer) return Serve(what);
-  impl_->buttons.ReleaseSeen(M().mouse, impl_->Now());
-  Serve(what);
-  impl_->buttons.MarkRead();
-}
-
-void WindowHost::Serve(Poll what) {
-  Impl& w = *impl_;
-  const uint64_t now = w.Now();
-  if (TendPoll(w, what, now) || ++w.idle_polls < kIdlePolls) return;
-  SleepToNextChange(w, now, [] {});
-}
-
-void WindowHost::Delay(uint64_t micros) { PacedDelay(*impl_, micros); }
+WindowHost::Impl& WindowHost::impl() const { return static_cast<Impl&>(backend()); }
 
 }  // namespace zef

@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 
-#include "machine/host.h"
+#include "hosts/common/real_time_host.h"
 
 namespace zef {
 
@@ -24,12 +23,10 @@ struct WindowOptions {
   double clock_start = 0;                      // time of day at start, seconds since midnight
 };
 
-class WindowHost : public Host {
+class WindowHost : public RealTimeHost {
  public:
   explicit WindowHost(const WindowOptions& options);  // throws NoDisplay
   ~WindowHost() override;
-  WindowHost(const WindowHost&) = delete;
-  WindowHost& operator=(const WindowHost&) = delete;
 
   // Wires the machine's sound output to the audio device. Call once the machine is made.
   void Attach(Machine& machine);
@@ -40,15 +37,9 @@ class WindowHost : public Host {
   // Frames sent to the window so far: one only when something shown changed.
   uint64_t frames_presented() const;
 
-  uint64_t Micros() override;
-  void OnPoll(Poll what) override;
-  void Delay(uint64_t micros) override;
-
  private:
-  void Serve(Poll what);  // events, frames, sound and sleep, for any poll
-
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  Impl& impl() const;
 };
 
 }  // namespace zef

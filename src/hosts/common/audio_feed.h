@@ -1,0 +1,41 @@
+#pragma once
+// The machine's sound handed to the host's sound device in blocks: mixed every few milliseconds,
+// with silence passed on only for a moment after a sound, so that an idle shell feeds nothing and
+// its host may sleep.
+#include <cstddef>
+#include <cstdint>
+
+#include "machine/audio.h"
+
+namespace zef {
+
+class AudioFeed {
+ public:
+  static constexpr uint64_t kBlockMicros = 3000;           // how often sound is handed over
+  static constexpr size_t kSilenceKept = kAudioRate / 20;  // silence between sounds still handed over
+
+  // Without a device nothing waits for the next block.
+  void SetDevice(bool present) { device_ = present; }
+
+  // Mixes everything up to `now` (the sink takes it at once).
+  void Render(uint64_t now);
+  // The same, when a block is due.
+  void RenderDue(uint64_t now) {
+    if (now - last_render_ >= kBlockMicros) Render(now);
+  }
+  uint64_t NextBlock() const { return last_render_ + kBlockMicros; }
+  // Sound is playing, or a device has just begun a sound that must reach the speaker at once.
+  bool Active(uint64_t now) const;
+
+  // What a mixed block is to the device: sound, silence between sounds that it still plays, or
+  // silence past that, which it is not handed.
+  enum class Block { Sound, Silence, Dropped };
+  Block Take(const int16_t* stereo, size_t frames);
+
+ private:
+  bool device_ = true;
+  uint64_t last_render_ = 0;
+  size_t silent_run_ = kSilenceKept + 1;
+};
+
+}  // namespace zef

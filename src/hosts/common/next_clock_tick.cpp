@@ -1,0 +1,15 @@
+#include "hosts/common/next_clock_tick.h"
+
+#include <cmath>
+
+#include "machine/clock.h"
+
+namespace zef {
+
+uint64_t NextClockTick(double clock_start, uint64_t now) {
+  const double seconds = clock_start + static_cast<double>(now) / 1e6;
+  const double next = (std::floor(seconds * kTicksPerSecond) + 1) / kTicksPerSecond;
+  return static_cast<uint64_t>(std::ceil((next - clock_start) * 1e6)) + 200;
+}
+
+}  // namespace zef
