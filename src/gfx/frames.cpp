@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "base/shell_state.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 
 namespace zef {
@@ -13,8 +14,8 @@ void DrawWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view
   screen.FilledBox(x1, y1, x2, y2, settings.dbox);
   screen.Line(x1, y1, x2, y1, settings.bc1);
   screen.Line(x1, y1, x1, y2 - 1, settings.bc1);
-  screen.Line(x1, y2, x2, y2, 8);
-  screen.Line(x2, y2, x2, y1 + 1, 8);
+  screen.Line(x1, y2, x2, y2, kDarkGray);
+  screen.Line(x2, y2, x2, y1 + 1, kDarkGray);
   screen.Line(x1 + 2, y1 + 2, x2 - 2, y1 + 2, settings.bc2);
   screen.Line(x1 + 2, y1 + 2, x1 + 2, y1 + 15, settings.bc2);
   screen.Line(x1 + 2, y1 + 15, x2 - 2, y1 + 15, settings.bc1);
@@ -27,8 +28,8 @@ void DrawWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view
 void CloseBox(int16_t x, int16_t y) {
   Bevel(Int16Sum(x - 3), Int16Sum(y - 1), Int16Sum(x + 13), Int16Sum(y + 14), 0);
   ScreenDevice& screen = M().screen;
-  screen.Line(x + 3, y + 3, x + 7, y + 7, 0);
-  screen.Line(x + 3, y + 7, x + 7, y + 3, 0);
+  screen.Line(x + 3, y + 3, x + 7, y + 7, kBlack);
+  screen.Line(x + 3, y + 7, x + 7, y + 3, kBlack);
 }
 
 void PanelEdges(int a, int b, int c, int d, int light, int dark) {
@@ -43,10 +44,10 @@ void PanelEdges(int a, int b, int c, int d, int light, int dark) {
 Rect Bevel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t pressed) {
   Rect moved{x1, Int16Sum(y1 - 2), x2, Int16Sum(y2 - 2)};
   const int a = moved.x1, b = moved.y1, c = moved.x2, d = moved.y2;
-  const int light = pressed == 0 ? 15 : 8;
-  const int dark = pressed == 0 ? 8 : 15;
+  const int light = pressed == 0 ? kWhite : kDarkGray;
+  const int dark = pressed == 0 ? kDarkGray : kWhite;
   ScreenDevice& screen = M().screen;
-  screen.FilledBox(a + 3, b + 2, c - 3, d - 2, 7);
+  screen.FilledBox(a + 3, b + 2, c - 3, d - 2, kLightGray);
   PanelEdges(a, b, c, d, light, dark);
   if (pressed > 0) {
     moved.x1 = Int16Sum(moved.x1 + 1);

@@ -3,6 +3,7 @@
 #include "gfx/chrome.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "machine/speaker_tone.h"
 #include "widgets/push_button.h"
@@ -33,7 +34,7 @@ std::string InputBox(int16_t x, int16_t y, int16_t width, int16_t maxlen, std::s
   std::string text;
   const auto text_y = static_cast<int16_t>(y + 23);
   // The whole text is drawn again each time, from the field's start.
-  const auto draw_text = [&] { DrawText(text, static_cast<int16_t>(x + 7), text_y, 0); };
+  const auto draw_text = [&] { DrawText(text, static_cast<int16_t>(x + 7), text_y, kBlack); };
   for (;;) {
     int16_t left, right, px, py;
     MouseStatus(left, right, px, py);

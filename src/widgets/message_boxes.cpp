@@ -5,6 +5,7 @@
 #include "gfx/bmg.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "sound/wav.h"
 #include "widgets/push_button.h"
@@ -23,8 +24,8 @@ void AboutBox() {
   MouseHide();
   M().screen.CopyPage(0, 1);
   DrawWindow(50, 50, 500, 250, "About Zef ][");
-  DrawText("Zef 2   Version .08 Alpha", 56, 74, 0);
-  DrawText("By the Zef 2 Dev Team. Free software: share it!", 56, 94, 0);
+  DrawText("Zef 2   Version .08 Alpha", 56, 74, kBlack);
+  DrawText("By the Zef 2 Dev Team. Free software: share it!", 56, 94, kBlack);
   MouseShow();
   WaitRelease();
   WaitPress();
@@ -34,8 +35,8 @@ void ConfirmReboot() {
   MouseHide();
   M().screen.CopyPage(0, 1);
   DrawWindow(189, 54, 431, 125, "Confirm Reboot");
-  DrawText("Are You Sure You Want", 195, 74, 0);
-  DrawText("The Computer?", 195, 84, 0);
+  DrawText("Are You Sure You Want", 195, 74, kBlack);
+  DrawText("The Computer?", 195, 84, kBlack);
   PushButton(195, 94, 0, "Yes");
   PushButton(245, 94, 0, "Cancel");
   MouseShow();
@@ -58,7 +59,7 @@ int16_t CheckFile(const std::string& path) {
   if (S().dir.FileCount != 0) return 1;
   MouseHide();
   DrawWindow(217, 150, 440, 220, "ERROR");
-  DrawText("File Not Found!", 260, 183, 0);
+  DrawText("File Not Found!", 260, 183, kBlack);
   DrawBmg("system\\error", 225, 170);
   MouseShow();
   PlayWav(S().settings.defbeep);

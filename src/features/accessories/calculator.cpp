@@ -12,6 +12,7 @@
 #include "gfx/frames.h"
 #include "gfx/page_backup.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "widgets/push_button.h"
 #include "widgets/waits.h"
@@ -83,7 +84,7 @@ void DrawControl(const Control& c, int16_t pressed) {
     return;
   }
   Bevel(c.at.x1, c.at.y1, c.at.x2, c.at.y2, pressed);
-  DrawText(c.label, pressed ? c.pressed_label_x : c.label_x, pressed ? c.pressed_label_y : c.label_y, 0);
+  DrawText(c.label, pressed ? c.pressed_label_x : c.label_x, pressed ? c.pressed_label_y : c.label_y, kBlack);
 }
 
 void DrawPad() {
@@ -91,8 +92,8 @@ void DrawPad() {
 }
 
 void ShowInField(std::string_view text) {
-  M().screen.FilledBox(kField.x1 + 1, kField.y1 + 1, kField.x2 - 1, kField.y2 - 1, 15);
-  DrawText(text, static_cast<int16_t>(kTextRight - 8 * static_cast<int>(text.size())), kTextY, 0);
+  M().screen.FilledBox(kField.x1 + 1, kField.y1 + 1, kField.x2 - 1, kField.y2 - 1, kWhite);
+  DrawText(text, static_cast<int16_t>(kTextRight - 8 * static_cast<int>(text.size())), kTextY, kBlack);
 }
 
 void DrawField() { SunkenField(kField.x1, kField.y1, kField.x2, kField.y2); }

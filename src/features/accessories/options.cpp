@@ -12,6 +12,7 @@
 #include "gfx/frames.h"
 #include "gfx/page_backup.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "widgets/input_box.h"
 #include "widgets/message_boxes.h"
@@ -79,10 +80,10 @@ void DrawBackgroundPage() {
   // The preview gives the setting itself its ".bmg", so that is what "Ok" writes back.
   S().settings.background = DrawBmg(S().settings.background, kPreviewX, kPreviewY);
   ScreenDevice& screen = M().screen;
-  screen.Line(314, 99, 335, 99, 15);
-  screen.Line(314, 99, 314, 119, 15);
-  screen.Line(315, 119, 335, 119, 8);
-  screen.Line(335, 99, 335, 119, 8);
+  screen.Line(314, 99, 335, 99, kWhite);
+  screen.Line(314, 99, 314, 119, kWhite);
+  screen.Line(315, 119, 335, 119, kDarkGray);
+  screen.Line(335, 99, 335, 119, kDarkGray);
   MouseShow();
 }
 
@@ -90,8 +91,8 @@ void ShowScreenSaverPage() {
   MouseHide();
   ClearPageArea();
   DrawTabs(kScreenSaverPage);
-  DrawText("Screen Saver: " + S().settings.saver, kTextX, kSaverY, 0);
-  DrawText(BlankTimeText(), kTextX, kBlankTimeY, 0);
+  DrawText("Screen Saver: " + S().settings.saver, kTextX, kSaverY, kBlack);
+  DrawText(BlankTimeText(), kTextX, kBlankTimeY, kBlack);
   MouseShow();
   DrawRaised(kShorterX, kStepButtonY, "<");
   DrawRaised(kLongerX, kStepButtonY, ">");
@@ -131,7 +132,7 @@ void ChangeBlankTime(int16_t x, std::string_view caption, float step) {
   const std::string cleared = MinutesText(blanktime) + " minute(s) ";
   M().screen.FilledBox(kBlankTimeValueX, kBlankTimeY, kBlankTimeValueX + 8 * static_cast<int>(cleared.size()), 120,
                        S().settings.dbox);
-  DrawText(BlankTimeText(), kTextX, kBlankTimeY, 0);
+  DrawText(BlankTimeText(), kTextX, kBlankTimeY, kBlack);
   MouseShow();
 }
 
@@ -157,11 +158,11 @@ void WriteBack(PendingChanges pending) {
 void DrawTab(int16_t x, int16_t y, std::string_view label) {
   const int right = x + 8 * static_cast<int>(label.size()) + 10;
   ScreenDevice& screen = M().screen;
-  screen.FilledBox(x, y, right, y + 14, 7);
-  screen.Line(x, y, right, y, 15);
-  screen.Line(x, y + 1, x, y + 14, 15);
-  screen.Line(right, y + 1, right, y + 14, 8);
-  DrawText(label, Int16Sum(x + 3), Int16Sum(y + 2), 0);
+  screen.FilledBox(x, y, right, y + 14, kLightGray);
+  screen.Line(x, y, right, y, kWhite);
+  screen.Line(x, y + 1, x, y + 14, kWhite);
+  screen.Line(right, y + 1, right, y + 14, kDarkGray);
+  DrawText(label, Int16Sum(x + 3), Int16Sum(y + 2), kBlack);
 }
 
 std::string MinutesText(float blanktime) { return NumberText(blanktime / kMinute); }

@@ -9,6 +9,7 @@
 #include "gfx/chrome.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "widgets/option_button.h"
 #include "widgets/push_button.h"
@@ -51,11 +52,11 @@ void PrinterSetup() {
   MouseHide();
   DrawWindow(189, 54, 463, 255, "Printer");
   DrawBmg("printer", 200, 80);
-  DrawText("Printer Setup", 225, 87, 0);
+  DrawText("Printer Setup", 225, 87, kBlack);
   EtchedLine(204, 104, 450);
-  DrawText("My Printer Is", 210, 114, 0);
+  DrawText("My Printer Is", 210, 114, kBlack);
   for (const Choice& choice : {kColour, kBlackAndWhite})
-    DrawText(choice.label, choice.label_x, choice.label_y, 0);
+    DrawText(choice.label, choice.label_x, choice.label_y, kBlack);
   DrawChoices(chosen);
   EtchedLine(195, 230, 457);
   PushButton(kOkX, kOkY, 0, "Ok");

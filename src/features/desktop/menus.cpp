@@ -11,6 +11,7 @@
 #include "gfx/chrome.h"
 #include "gfx/page_backup.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "sound/wav.h"
@@ -75,10 +76,10 @@ int16_t OpenAndTrack(const Menu& menu) {
   screen.CopyPage(0, 1);
   if (menu.title) {
     screen.FilledBox(menu.title->x1, 0, menu.title->x2, kTitleBottom, S().settings.selectc);
-    DrawText(menu.title->text, 20, 3, 15);
+    DrawText(menu.title->text, 20, 3, kWhite);
   }
   MenuPanel(menu.x, menu.y, menu.rows);
-  for (const Item& item : menu.items) DrawText(item.text, item.x, item.y, item.live ? 0 : 8);
+  for (const Item& item : menu.items) DrawText(item.text, item.x, item.y, item.live ? kBlack : kDarkGray);
   if (menu.separator) EtchedLine(menu.separator->x1, menu.separator->y, menu.separator->x2);
   MouseShow();
   WaitRelease();
@@ -107,7 +108,7 @@ void EnterShellDirectory() {
   screen.CopyPage(0, 1);
   screen.SetPages(0, 1);
   for (int y = 0; y <= kScreenHeight; y += 2)
-    for (int x = 0; x <= kScreenWidth; x += 4) screen.Pset(x, y, 0);
+    for (int x = 0; x <= kScreenWidth; x += 4) screen.Pset(x, y, kBlack);
   screen.SetPages(0, 0);
   MouseShow();
   throw ProgramEnd{0};
@@ -187,12 +188,12 @@ void MenuPanel(int16_t x, int16_t y, int16_t rows) {
   auto& screen = M().screen;
   const int r = x + 125;
   const int b = y + 10 * rows + 3;
-  screen.FilledBox(x, y, r, b, 7);
-  screen.Box(x, y, r, b, 15);
-  screen.Line(r, y, r, b, 0);
-  screen.Line(x + 124, y + 1, x + 124, b, 8);
-  screen.Line(x, b, r, b, 0);
-  screen.Line(x + 1, b - 1, x + 124, b - 1, 8);
+  screen.FilledBox(x, y, r, b, kLightGray);
+  screen.Box(x, y, r, b, kWhite);
+  screen.Line(r, y, r, b, kBlack);
+  screen.Line(x + 124, y + 1, x + 124, b, kDarkGray);
+  screen.Line(x, b, r, b, kBlack);
+  screen.Line(x + 1, b - 1, x + 124, b - 1, kDarkGray);
 }
 
 void MenuItem(std::string_view text, int16_t x, int16_t y, int16_t id) {
@@ -203,7 +204,7 @@ void MenuItem(std::string_view text, int16_t x, int16_t y, int16_t id) {
   if (!(x < px && px < x + 118 && y < py && py < y + 8)) return;
   MouseHide();
   screen.FilledBox(x - 2, y - 2, x + 118, y + 8, selectc);
-  DrawText(text, x, y, 15);
+  DrawText(text, x, y, kWhite);
   MouseShow();
   // Entry needs the inside; staying needs only the edge.
   while (MouseIn(x, y, static_cast<int16_t>(x + 118), static_cast<int16_t>(y + 8)) == 1) {
@@ -214,8 +215,8 @@ void MenuItem(std::string_view text, int16_t x, int16_t y, int16_t id) {
     }
   }
   MouseHide();
-  screen.FilledBox(x - 2, y - 2, x + 118, y + 8, 7);
-  DrawText(text, x, y, 0);
+  screen.FilledBox(x - 2, y - 2, x + 118, y + 8, kLightGray);
+  DrawText(text, x, y, kBlack);
   MouseShow();
 }
 
