@@ -29,25 +29,18 @@ void DrawAppWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, std
   const Settings& settings = S().settings;
   auto& screen = M().screen;
   const int16_t l = left, t = top, r = right, b = bottom;
-  screen.FilledBox(l, t, r, b, settings.dbox);
-  screen.Line(l, t, r, t, settings.bc1);
-  screen.Line(l, t, l, Int16Sum(b - 1), settings.bc1);
-  screen.Line(l, b, r, b, settings.bc2);
-  screen.Line(r, b, r, Int16Sum(t + 1), settings.bc2);
+  DrawFrame(l, t, r, b, settings.bc2);
+  // The client frame comes before the title bar, which lies over it in a window too short for both.
   screen.Line(Int16Sum(l + 2), Int16Sum(t + 17), Int16Sum(r - 2), Int16Sum(t + 17), settings.bc2);
   screen.Line(Int16Sum(l + 2), Int16Sum(t + 17), Int16Sum(l + 2), Int16Sum(b - 3), settings.bc2);
   screen.Line(Int16Sum(l + 2), Int16Sum(b - 2), Int16Sum(r - 2), Int16Sum(b - 2), settings.bc1);
   screen.Line(Int16Sum(r - 2), Int16Sum(b - 2), Int16Sum(r - 2), Int16Sum(t + 18), settings.bc1);
-  screen.Line(Int16Sum(l + 2), Int16Sum(t + 2), Int16Sum(r - 2), Int16Sum(t + 2), settings.bc2);
-  screen.Line(Int16Sum(l + 2), Int16Sum(t + 2), Int16Sum(l + 2), Int16Sum(t + 15), settings.bc2);
-  screen.Line(Int16Sum(l + 2), Int16Sum(t + 15), Int16Sum(r - 2), Int16Sum(t + 15), settings.bc1);
-  screen.Line(Int16Sum(r - 2), Int16Sum(t + 15), Int16Sum(r - 2), Int16Sum(t + 2), settings.bc1);
-  screen.FilledBox(Int16Sum(l + 3), Int16Sum(t + 3), Int16Sum(r - 4), Int16Sum(t + 14), settings.activetitlebar);
+  DrawTitleBar(l, t, r);
   screen.FilledBox(Int16Sum(l + 3), Int16Sum(t + 32), Int16Sum(r - 3), Int16Sum(b - 3), colour > 15 ? settings.window : colour);
   screen.Line(l, Int16Sum(t + 32), Int16Sum(r - 1), Int16Sum(t + 32), kWhite);
   screen.Line(Int16Sum(l + 2), Int16Sum(t + 33), Int16Sum(r - 2), Int16Sum(t + 33), kLightGray);
   screen.Line(Int16Sum(l + 3), Int16Sum(t + 34), Int16Sum(r - 3), Int16Sum(t + 34), kBlack);
-  DrawText(title, Int16Sum(l + 5), Int16Sum(t + 5), settings.bartext);
+  DrawTitle(title, l, t);
 }
 
 void DrawTitleBanner(std::string_view title) {

@@ -9,20 +9,37 @@
 namespace zef {
 
 void DrawWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view title) {
+  DrawFrame(x1, y1, x2, y2, kDarkGray);
+  DrawTitleBar(x1, y1, x2);
+  DrawTitle(title, x1, y1);
+  CloseBox(Int16Sum(x2 - 16), Int16Sum(y1 + 4));
+}
+
+void DrawFrame(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dark_edge) {
   const Settings& settings = S().settings;
   ScreenDevice& screen = M().screen;
   screen.FilledBox(x1, y1, x2, y2, settings.dbox);
+  // The edges stop a pixel short of the corners they share, in plain sums: a dialog may end on
+  // row -32768, and wherever these would overflow an application window's own figures do.
   screen.Line(x1, y1, x2, y1, settings.bc1);
   screen.Line(x1, y1, x1, y2 - 1, settings.bc1);
-  screen.Line(x1, y2, x2, y2, kDarkGray);
-  screen.Line(x2, y2, x2, y1 + 1, kDarkGray);
-  screen.Line(x1 + 2, y1 + 2, x2 - 2, y1 + 2, settings.bc2);
-  screen.Line(x1 + 2, y1 + 2, x1 + 2, y1 + 15, settings.bc2);
-  screen.Line(x1 + 2, y1 + 15, x2 - 2, y1 + 15, settings.bc1);
-  screen.Line(x2 - 2, y1 + 15, x2 - 2, y1 + 2, settings.bc1);
-  screen.FilledBox(x1 + 3, y1 + 3, x2 - 4, y1 + 14, settings.activetitlebar);
-  DrawText(title, Int16Sum(x1 + 5), Int16Sum(y1 + 5), settings.bartext);
-  CloseBox(Int16Sum(x2 - 16), Int16Sum(y1 + 4));
+  screen.Line(x1, y2, x2, y2, dark_edge);
+  screen.Line(x2, y2, x2, y1 + 1, dark_edge);
+}
+
+void DrawTitleBar(int16_t x1, int16_t y1, int16_t x2) {
+  const Settings& settings = S().settings;
+  ScreenDevice& screen = M().screen;
+  const int16_t left = Int16Sum(x1 + 2), top = Int16Sum(y1 + 2), right = Int16Sum(x2 - 2), bottom = Int16Sum(y1 + 15);
+  screen.Line(left, top, right, top, settings.bc2);
+  screen.Line(left, top, left, bottom, settings.bc2);
+  screen.Line(left, bottom, right, bottom, settings.bc1);
+  screen.Line(right, bottom, right, top, settings.bc1);
+  screen.FilledBox(Int16Sum(x1 + 3), Int16Sum(y1 + 3), Int16Sum(x2 - 4), Int16Sum(y1 + 14), settings.activetitlebar);
+}
+
+void DrawTitle(std::string_view title, int16_t x1, int16_t y1) {
+  DrawText(title, Int16Sum(x1 + 5), Int16Sum(y1 + 5), S().settings.bartext);
 }
 
 void CloseBox(int16_t x, int16_t y) {
