@@ -1,6 +1,7 @@
 #include "widgets/message_boxes.h"
 
 #include "base/dir_list.h"
+#include "base/rect.h"
 #include "base/shell_state.h"
 #include "gfx/bmg.h"
 #include "gfx/frames.h"
@@ -17,6 +18,11 @@ namespace {
 
 constexpr uint16_t kKeyboardControllerCommand = 0x64;
 constexpr uint8_t kPulseResetLine = 0xFE;
+
+// The reboot question's buttons answer anywhere in their extents, margins included.
+constexpr int16_t kAnswerY = 94, kYesX = 195, kCancelX = 245;
+constexpr Rect kYes = PushButtonExtent(kYesX, kAnswerY, "Yes");
+constexpr Rect kCancel = PushButtonExtent(kCancelX, kAnswerY, "Cancel");
 
 }  // namespace
 
@@ -37,17 +43,17 @@ void ConfirmReboot() {
   DrawWindow(189, 54, 431, 125, "Confirm Reboot");
   DrawText("Are You Sure You Want", 195, 74, kBlack);
   DrawText("The Computer?", 195, 84, kBlack);
-  PushButton(195, 94, 0, "Yes");
-  PushButton(245, 94, 0, "Cancel");
+  PushButton(kYesX, kAnswerY, 0, "Yes");
+  PushButton(kCancelX, kAnswerY, 0, "Cancel");
   MouseShow();
   for (;;) {
     WaitPress();
-    if (MouseIn(195, 94, 243, 117) == 1) {
-      PressButton(195, 94, "Yes");
+    if (kYes.HoldsPointer()) {
+      PressButton(kYesX, kAnswerY, "Yes");
       M().ports.Out(kKeyboardControllerCommand, kPulseResetLine);
     }
-    if (MouseIn(245, 94, 317, 117) == 1) {
-      PressButton(245, 94, "Cancel");
+    if (kCancel.HoldsPointer()) {
+      PressButton(kCancelX, kAnswerY, "Cancel");
       break;
     }
   }

@@ -9,8 +9,8 @@ namespace zef {
 
 void PushButton(int16_t x, int16_t y, int16_t pressed, std::string_view caption) {
   auto& screen = M().screen;
-  const int right = x + 8 * static_cast<int>(caption.size()) + 24;
-  const int bottom = y + 23;
+  const int right = PushButtonRight(x, caption);
+  const int bottom = PushButtonBottom(y);
   const int light = pressed ? kDarkGray : kWhite;
   const int dark = pressed ? kWhite : kDarkGray;
   screen.FilledBox(x + 2, y + 2, right - 2, bottom - 2, kLightGray);
