@@ -8,11 +8,25 @@
 
 namespace zef {
 
+namespace {
+
+// A window's close box stands 16 pixels left of its right edge and 4 below its top.
+int16_t CloseBoxX(int16_t x2) { return Int16Sum(x2 - 16); }
+int16_t CloseBoxY(int16_t y1) { return Int16Sum(y1 + 4); }
+
+// The corners CloseBox gives its panel.
+Rect CloseBoxPanel(int16_t x, int16_t y) { return {Int16Sum(x - 3), Int16Sum(y - 1), Int16Sum(x + 13), Int16Sum(y + 14)}; }
+
+// What Bevel covers of the corners it is given.
+constexpr Insets kBevelCovers{2, 0, 2, 4};
+
+}  // namespace
+
 void DrawWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view title) {
   DrawFrame(x1, y1, x2, y2, kDarkGray);
   DrawTitleBar(x1, y1, x2);
   DrawTitle(title, x1, y1);
-  CloseBox(Int16Sum(x2 - 16), Int16Sum(y1 + 4));
+  CloseBox(CloseBoxX(x2), CloseBoxY(y1));
 }
 
 void DrawFrame(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dark_edge) {
@@ -43,10 +57,15 @@ void DrawTitle(std::string_view title, int16_t x1, int16_t y1) {
 }
 
 void CloseBox(int16_t x, int16_t y) {
-  Bevel(Int16Sum(x - 3), Int16Sum(y - 1), Int16Sum(x + 13), Int16Sum(y + 14), 0);
+  const Rect panel = CloseBoxPanel(x, y);
+  Bevel(panel.x1, panel.y1, panel.x2, panel.y2, 0);
   ScreenDevice& screen = M().screen;
   screen.Line(x + 3, y + 3, x + 7, y + 7, kBlack);
   screen.Line(x + 3, y + 7, x + 7, y + 3, kBlack);
+}
+
+Rect WindowCloseBox(Rect window) {
+  return CloseBoxPanel(CloseBoxX(window.x2), CloseBoxY(window.y1)).Inset(kBevelCovers);
 }
 
 void PanelEdges(int a, int b, int c, int d, int light, int dark) {

@@ -26,6 +26,8 @@ void DrawTitle(std::string_view title, int16_t x1, int16_t y1);
 
 // The raised close box with its black cross; in a window it sits at (x2 - 16, y1 + 4).
 void CloseBox(int16_t x, int16_t y);
+// The face of the close box DrawWindow gives a window with these corners: where a press closes it.
+Rect WindowCloseBox(Rect window);
 
 // A grey panel, raised when pressed is 0 and sunken otherwise. Returns the corners moved as the
 // panel moves them: y1 and y2 2 less, and when pressed is above 0, x1 and y1 then 1 more.
