@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "base/rect.h"
 #include "base/shell_state.h"
 #include "features/accessories/calculator.h"
 #include "features/accessories/options.h"
@@ -21,17 +22,20 @@ namespace zef {
 
 namespace {
 
-// A title's rectangle on the bar; its text carries leading blanks so that the word lands on its
-// place when drawn from (20, 3).
+constexpr int16_t kTitleBottom = 14;
+
+// A title's rectangle on the bar, lit while its menu is open; its text carries leading blanks so
+// that the word lands on its place when drawn from (20, 3).
 struct Title {
   std::string_view text;
   int16_t x1, x2;
+  constexpr Rect Area() const { return {x1, 0, x2, kTitleBottom}; }
 };
 
 constexpr Title kFileTitle{"File", 17, 55};
 constexpr Title kOptionsTitle{"            Options", 115, 176};
 constexpr Title kControlTitle{"                     Control", 187, 246};
-constexpr int16_t kTitleBottom = 14;
+constexpr Rect kSystemButton{0, 0, 10, kTitleBottom};
 
 struct Item {
   std::string_view text;
@@ -75,7 +79,8 @@ int16_t OpenAndTrack(const Menu& menu) {
   MouseHide();
   screen.CopyPage(0, 1);
   if (menu.title) {
-    screen.FilledBox(menu.title->x1, 0, menu.title->x2, kTitleBottom, S().settings.selectc);
+    const Rect lit = menu.title->Area();
+    screen.FilledBox(lit.x1, lit.y1, lit.x2, lit.y2, S().settings.selectc);
     DrawText(menu.title->text, 20, 3, kWhite);
   }
   MenuPanel(menu.x, menu.y, menu.rows);
@@ -134,10 +139,10 @@ void DosShell() {
 
 void MenuBarClick() {
   // Each test reads the pointer anew and still runs after the menu of an earlier one has closed.
-  if (MouseIn(kFileTitle.x1, 0, kFileTitle.x2, kTitleBottom) == 1) FileMenu();
-  if (MouseIn(kOptionsTitle.x1, 0, kOptionsTitle.x2, kTitleBottom) == 1) OptionsMenu();
-  if (MouseIn(kControlTitle.x1, 0, kControlTitle.x2, kTitleBottom) == 1) ControlMenu();
-  if (MouseIn(0, 0, 10, kTitleBottom) == 1) SystemMenu();
+  if (kFileTitle.Area().HoldsPointer()) FileMenu();
+  if (kOptionsTitle.Area().HoldsPointer()) OptionsMenu();
+  if (kControlTitle.Area().HoldsPointer()) ControlMenu();
+  if (kSystemButton.HoldsPointer()) SystemMenu();
 }
 
 void FileMenu() {
@@ -199,15 +204,18 @@ void MenuPanel(int16_t x, int16_t y, int16_t rows) {
 void MenuItem(std::string_view text, int16_t x, int16_t y, int16_t id) {
   auto& screen = M().screen;
   const int16_t selectc = S().settings.selectc;
+  // The item's band; its highlight reaches 2 further up and to the left, around the text.
+  const Rect band{x, y, static_cast<int16_t>(x + 118), static_cast<int16_t>(y + 8)};
+  const Rect lit = band.Inset({-2, -2, 0, 0});
   int16_t left, right, px, py;
   MouseStatus(left, right, px, py);
-  if (!(x < px && px < x + 118 && y < py && py < y + 8)) return;
+  // Entry needs the inside; staying needs only the edge.
+  if (!(band.x1 < px && px < band.x2 && band.y1 < py && py < band.y2)) return;
   MouseHide();
-  screen.FilledBox(x - 2, y - 2, x + 118, y + 8, selectc);
+  screen.FilledBox(lit.x1, lit.y1, lit.x2, lit.y2, selectc);
   DrawText(text, x, y, kWhite);
   MouseShow();
-  // Entry needs the inside; staying needs only the edge.
-  while (MouseIn(x, y, static_cast<int16_t>(x + 118), static_cast<int16_t>(y + 8)) == 1) {
+  while (band.HoldsPointer()) {
     MouseStatus(left, right, px, py);
     if (left == -1) {
       S().menu.MenuChoice = id;
@@ -215,7 +223,7 @@ void MenuItem(std::string_view text, int16_t x, int16_t y, int16_t id) {
     }
   }
   MouseHide();
-  screen.FilledBox(x - 2, y - 2, x + 118, y + 8, kLightGray);
+  screen.FilledBox(lit.x1, lit.y1, lit.x2, lit.y2, kLightGray);
   DrawText(text, x, y, kBlack);
   MouseShow();
 }
