@@ -7,6 +7,7 @@
 #include "features/accessories/screen_saver.h"
 #include "features/desktop/menus.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "machine/mouse.h"
 #include "widgets/pointer_readout.h"
@@ -26,8 +27,8 @@ void DrawClock() {
   loop.clock_second = second;
   loop.last_clock = ClockText(second);
   const auto right = static_cast<int>(kClockX + 8 * loop.last_clock.size());
-  M().screen.FilledBox(kClockX, 0, right, kClockBottom, 7);
-  DrawText(loop.last_clock, kClockX, kClockTextY, 0);
+  M().screen.FilledBox(kClockX, 0, right, kClockBottom, kLightGray);
+  DrawText(loop.last_clock, kClockX, kClockTextY, kBlack);
 }
 
 }  // namespace

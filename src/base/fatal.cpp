@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/items.h"
+#include "machine/ega_colours.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
 
@@ -10,7 +11,6 @@ namespace zef {
 
 namespace {
 
-constexpr int kWhite = 15, kRed = 4, kBlack = 0;
 constexpr int kBandRows = 5;
 constexpr char kRule = static_cast<char>(196);
 

@@ -14,7 +14,7 @@ std::string WithBmgExtension(std::string_view name);
 // same file again.
 // Pixel (c, r), counted from 1, lands at (x + c, y + r); values of 16 and above are transparent.
 std::string DrawBmg(std::string_view name, int16_t x, int16_t y);
-// Pixel (c, r) lands at (c, r) and every value is plotted (above 15 draws 15).
+// Pixel (c, r) lands at (c, r) and every value is plotted (above 15 draws white).
 std::string DrawBmgCorner(std::string_view name);
 
 }  // namespace zef

@@ -1,5 +1,6 @@
 #include "gfx/text.h"
 
+#include "machine/ega_colours.h"
 #include "machine/errors.h"
 #include "machine/font.h"
 #include "machine/machine.h"
@@ -24,7 +25,7 @@ int16_t DrawText(std::string_view text, int16_t x, int16_t y, int16_t colour, in
   if (text.empty()) return x;
   ScreenDevice& screen = M().screen;
   const uint8_t* rom = RomFontSegment() + kRomFontOffset;
-  const int shadow_colour = shadow_selector == 1 ? 7 : 0;
+  const int shadow_colour = shadow_selector == 1 ? kLightGray : kBlack;
   // The coordinates are 16-bit: a sum past 32767 is the overflow error, met at the first line
   // whose end point does not fit.
   const int reach_x = shadow != 0 ? 9 : 7;

@@ -26,12 +26,12 @@ bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y <
 }  // namespace
 
 ScreenDevice::ScreenDevice() : palette_(kDefaultPalette), cells_(kTextColumns * kTextRows) {
-  for (auto& page : pages_) page.assign(kPageBytes, 0);
+  for (auto& page : pages_) page.assign(kPageBytes, kBlack);
 }
 
 void ScreenDevice::EnterGraphics() {
   mode_ = ScreenMode::Graphics;
-  for (auto& page : pages_) std::fill(page.begin(), page.end(), 0);
+  for (auto& page : pages_) std::fill(page.begin(), page.end(), kBlack);
   palette_ = kDefaultPalette;
   drawn_ = shown_ = 0;
   cur_x_ = kScreenWidth / 2;
@@ -42,8 +42,8 @@ void ScreenDevice::EnterGraphics() {
 void ScreenDevice::EnterText() {
   mode_ = ScreenMode::Text;
   palette_ = kDefaultPalette;
-  fg_ = 7;
-  bg_ = 0;
+  fg_ = kLightGray;
+  bg_ = kBlack;
   std::fill(cells_.begin(), cells_.end(), TextCell{});
   row_ = column_ = 1;
   drawn_ = shown_ = 0;
@@ -75,7 +75,7 @@ void ScreenDevice::RestorePalette() {
 
 void ScreenDevice::Clear() {
   if (mode_ == ScreenMode::Graphics) {
-    std::fill(pages_[drawn_].begin(), pages_[drawn_].end(), 0);
+    std::fill(pages_[drawn_].begin(), pages_[drawn_].end(), kBlack);
   } else {
     std::fill(cells_.begin(), cells_.end(), TextCell{' ', fg_, bg_});
     row_ = column_ = 1;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/ega_colours.h"
+
 namespace zef {
 
 inline constexpr int kScreenWidth = 640;
@@ -33,8 +35,8 @@ struct Block {
 
 struct TextCell {
   uint8_t ch = ' ';
-  uint8_t fg = 7;
-  uint8_t bg = 0;
+  uint8_t fg = kLightGray;
+  uint8_t bg = kBlack;
   bool operator==(const TextCell&) const = default;
 };
 
@@ -57,11 +59,11 @@ class ScreenDevice {
   void RestorePalette();
   Rgb palette(int index) const { return palette_[index & 15]; }
 
-  // Graphics: the drawn page in colour 0. Text: blanks in the current colours, cursor home.
+  // Graphics: the drawn page in black. Text: blanks in the current colours, cursor home.
   void Clear();
 
-  // Colours: only the low 8 bits count, and anything above 15 draws 15. Points off the screen are
-  // dropped. Lines run from the end with the smaller x; bit 15 of the style decides the first
+  // Colours: only the low 8 bits count, and anything above 15 draws white. Points off the screen
+  // are dropped. Lines run from the end with the smaller x; bit 15 of the style decides the first
   // pixel, a 0 bit leaves the pixel as it was.
   void Line(int x1, int y1, int x2, int y2, int colour, uint16_t style = kSolid);
   void LineTo(int x2, int y2, int colour, uint16_t style = kSolid);  // from the current point
@@ -75,10 +77,11 @@ class ScreenDevice {
     cur_y_ = y;
     ++generation_;
   }
-  // Only the low 8 bits of a colour count, and every value above 15 is the default colour 15.
+  // Only the low 8 bits of a colour count, and every value above white, the last colour, is the
+  // default colour white.
   static uint8_t ColourIndex(int colour) {
     const int low = colour & 0xFF;
-    return static_cast<uint8_t>(low > 15 ? 15 : low);
+    return static_cast<uint8_t>(low > kWhite ? kWhite : low);
   }
   int Point(int x, int y) const;  // colour of the drawn page, -1 off the screen
   int current_x() const { return cur_x_; }
@@ -112,7 +115,7 @@ class ScreenDevice {
   int drawn_ = 0, shown_ = 0;
   int cur_x_ = 0, cur_y_ = 0;
   int row_ = 1, column_ = 1;
-  uint8_t fg_ = 7, bg_ = 0;
+  uint8_t fg_ = kLightGray, bg_ = kBlack;
   uint64_t generation_ = 0;
 };
 

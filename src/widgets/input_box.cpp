@@ -1,8 +1,10 @@
 #include "widgets/input_box.h"
 
+#include "base/rect.h"
 #include "gfx/chrome.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "machine/speaker_tone.h"
 #include "widgets/push_button.h"
@@ -21,10 +23,12 @@ void DrawField(int x, int y, int w) { SunkenField(x + 4, y + 20, x + 4 + 8 * w, 
 
 std::string InputBox(int16_t x, int16_t y, int16_t width, int16_t maxlen, std::string_view title) {
   const int w = width;
-  const auto ok_x = static_cast<int16_t>(x + 8 * w - 35);
+  const auto ok_x = static_cast<int16_t>(x + 8 * w - 35), ok_y = static_cast<int16_t>(y + 35);
+  // "Ok" answers on its face and one column into its right margin, out to the field's end above.
+  const Rect ok = PushButtonExtent(ok_x, ok_y, "Ok").Inset({2, 2, 1, 2});
   MouseHide();
   DrawWindow(x, y, static_cast<int16_t>(x + 8 * w + 12), static_cast<int16_t>(y + 60), title);
-  PushButton(ok_x, static_cast<int16_t>(y + 35), 0, "Ok");
+  PushButton(ok_x, ok_y, 0, "Ok");
   MouseShow();
   MouseHide();
   DrawField(x, y, w);
@@ -33,7 +37,7 @@ std::string InputBox(int16_t x, int16_t y, int16_t width, int16_t maxlen, std::s
   std::string text;
   const auto text_y = static_cast<int16_t>(y + 23);
   // The whole text is drawn again each time, from the field's start.
-  const auto draw_text = [&] { DrawText(text, static_cast<int16_t>(x + 7), text_y, 0); };
+  const auto draw_text = [&] { DrawText(text, static_cast<int16_t>(x + 7), text_y, kBlack); };
   for (;;) {
     int16_t left, right, px, py;
     MouseStatus(left, right, px, py);
@@ -43,10 +47,9 @@ std::string InputBox(int16_t x, int16_t y, int16_t width, int16_t maxlen, std::s
       MouseStatus(left, right, px, py);
     }
     // Both halves of the test are made, as the shell's own condition always reads the pointer.
-    const bool on_ok = MouseIn(static_cast<int16_t>(x + 8 * w - 33), static_cast<int16_t>(y + 37),
-                               static_cast<int16_t>(x + 8 * w + 4), static_cast<int16_t>(y + 56)) == 1;
+    const bool on_ok = ok.HoldsPointer();
     if (left == -1 && on_ok) {
-      PressButton(ok_x, static_cast<int16_t>(y + 35), "Ok");
+      PressButton(ok_x, ok_y, "Ok");
       return text;
     }
     if (key.size() != 1) continue;

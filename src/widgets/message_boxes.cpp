@@ -1,10 +1,12 @@
 #include "widgets/message_boxes.h"
 
 #include "base/dir_list.h"
+#include "base/rect.h"
 #include "base/shell_state.h"
 #include "gfx/bmg.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "sound/wav.h"
 #include "widgets/push_button.h"
@@ -17,14 +19,19 @@ namespace {
 constexpr uint16_t kKeyboardControllerCommand = 0x64;
 constexpr uint8_t kPulseResetLine = 0xFE;
 
+// The reboot question's buttons answer anywhere in their extents, margins included.
+constexpr int16_t kAnswerY = 94, kYesX = 195, kCancelX = 245;
+constexpr Rect kYes = PushButtonExtent(kYesX, kAnswerY, "Yes");
+constexpr Rect kCancel = PushButtonExtent(kCancelX, kAnswerY, "Cancel");
+
 }  // namespace
 
 void AboutBox() {
   MouseHide();
   M().screen.CopyPage(0, 1);
   DrawWindow(50, 50, 500, 250, "About Zef ][");
-  DrawText("Zef 2   Version .08 Alpha", 56, 74, 0);
-  DrawText("By the Zef 2 Dev Team. Free software: share it!", 56, 94, 0);
+  DrawText("Zef 2   Version .08 Alpha", 56, 74, kBlack);
+  DrawText("By the Zef 2 Dev Team. Free software: share it!", 56, 94, kBlack);
   MouseShow();
   WaitRelease();
   WaitPress();
@@ -34,19 +41,19 @@ void ConfirmReboot() {
   MouseHide();
   M().screen.CopyPage(0, 1);
   DrawWindow(189, 54, 431, 125, "Confirm Reboot");
-  DrawText("Are You Sure You Want", 195, 74, 0);
-  DrawText("The Computer?", 195, 84, 0);
-  PushButton(195, 94, 0, "Yes");
-  PushButton(245, 94, 0, "Cancel");
+  DrawText("Are You Sure You Want", 195, 74, kBlack);
+  DrawText("The Computer?", 195, 84, kBlack);
+  PushButton(kYesX, kAnswerY, 0, "Yes");
+  PushButton(kCancelX, kAnswerY, 0, "Cancel");
   MouseShow();
   for (;;) {
     WaitPress();
-    if (MouseIn(195, 94, 243, 117) == 1) {
-      PressButton(195, 94, "Yes");
+    if (kYes.HoldsPointer()) {
+      PressButton(kYesX, kAnswerY, "Yes");
       M().ports.Out(kKeyboardControllerCommand, kPulseResetLine);
     }
-    if (MouseIn(245, 94, 317, 117) == 1) {
-      PressButton(245, 94, "Cancel");
+    if (kCancel.HoldsPointer()) {
+      PressButton(kCancelX, kAnswerY, "Cancel");
       break;
     }
   }
@@ -58,7 +65,7 @@ int16_t CheckFile(const std::string& path) {
   if (S().dir.FileCount != 0) return 1;
   MouseHide();
   DrawWindow(217, 150, 440, 220, "ERROR");
-  DrawText("File Not Found!", 260, 183, 0);
+  DrawText("File Not Found!", 260, 183, kBlack);
   DrawBmg("system\\error", 225, 170);
   MouseShow();
   PlayWav(S().settings.defbeep);

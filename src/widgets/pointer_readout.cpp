@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "base/shell_state.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 
 namespace zef {
@@ -15,7 +16,7 @@ void PointerReadout() {
   int16_t left, right, x, y;
   MouseStatus(left, right, x, y);
   M().screen.FilledBox(kReadoutX1, kReadoutY1, kReadoutX2, kReadoutY2, S().settings.dbox);
-  DrawText(NumberText(x) + " " + NumberText(y), kReadoutX1, kReadoutY1, 0);
+  DrawText(NumberText(x) + " " + NumberText(y), kReadoutX1, kReadoutY1, kBlack);
 }
 
 }  // namespace zef

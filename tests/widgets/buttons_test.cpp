@@ -12,11 +12,16 @@
 #include "gfx/text.h"
 #include "support/audio_meter.h"
 #include "support/drawing_test.h"
+#include "widgets/edge_probes.h"
 #include "widgets/message_boxes.h"
 #include "widgets/push_button.h"
 
 namespace zef {
 namespace {
+
+using test::Area;
+using test::EdgeProbes;
+using test::Probe;
 
 constexpr int kBackground = 5;
 
@@ -115,6 +120,28 @@ TEST_F(ConfirmRebootTest, OnlyYesResetsAndOnlyCancelCloses) {
       EXPECT_EQ(left, 0) << c.name << ": the command follows the release";
     }
     EXPECT_TRUE(SamePage(Snapshot(0), before)) << c.name;
+  }
+}
+
+TEST_F(ConfirmRebootTest, EachAnswerTakesItsWholeExtentMarginsIncluded) {
+  const int top = 94, bottom = top + 23;
+  const Area yes{195, top, 195 + 8 * 3 + 24, bottom}, cancel{245, top, 245 + 8 * 6 + 24, bottom};
+  const struct {
+    const char* name;
+    Area area;
+  } answers[] = {{"Yes", yes}, {"Cancel", cancel}};
+  for (const auto& answer : answers) {
+    for (const Probe& p : EdgeProbes(answer.area)) {
+      const std::string what = std::string(answer.name) + ", " + p.where;
+      commands.clear();
+      Input input(tm);
+      input.Click(p.x, p.y);
+      // Anything but "Cancel" leaves the box open for a press that closes it.
+      if (!cancel.Holds(p.x, p.y)) input.Click((cancel.x1 + cancel.x2) / 2, (top + bottom) / 2);
+      ConfirmReboot();
+      EXPECT_TRUE(input.done()) << what;
+      EXPECT_EQ(commands.size(), yes.Holds(p.x, p.y) ? 1u : 0u) << what;
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include "gfx/frames.h"
 #include "gfx/page_backup.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "widgets/push_button.h"
 #include "widgets/waits.h"
@@ -31,36 +32,47 @@ struct Control {
   bool panel;
   Rect at;  // the button's top-left corner in x1, y1; the panel's corners
   int16_t label_x, label_y, pressed_label_x, pressed_label_y;
-  Rect hit;
+  Insets hit;  // where the key answers, in from the button's extent or the panel's corners
   char append;  // the character a digit or point key adds, else 0
   Action action;
+
+  constexpr Rect Hit() const { return (panel ? at : PushButtonExtent(at.x1, at.y1, label)).Inset(hit); }
 };
 
-// Drawn and hit-tested in this order. Some hit rectangles are smaller than the faces, and the
-// one of "-" reaches into that of "+", which then wins.
+// A key answers from its corner to 8 columns short of its right end and down to its face's last
+// row, where the key below begins.
+constexpr Insets kKey{0, 0, 8, 2};
+// The wide "0" answers to 4 columns short of its end and down to its extent's last row.
+constexpr Insets kWideKey{0, 0, 4, 0};
+// "-" and "." answer 2 rows past their extents; that of "-" reaches into the area of "+", which
+// then wins.
+constexpr Insets kLongKey{0, 0, 8, -2};
+// The panels answer across their corners and 2 rows below them, "=" only from below the area of "+".
+constexpr Insets kPlusPanel{0, 0, 0, -2};
+constexpr Insets kEqualsPanel{0, 4, 0, -2};
+
+// Drawn and hit-tested in this order.
 constexpr std::array<Control, 17> kControls = {{
-    {"C", false, {32, 159, 0, 0}, 0, 0, 0, 0, {32, 159, 56, 180}, 0, kClear},
-    {"/", false, {65, 159, 0, 0}, 0, 0, 0, 0, {65, 159, 89, 180}, 0, kDivide},
-    {"*", false, {97, 159, 0, 0}, 0, 0, 0, 0, {97, 159, 121, 180}, 0, kMultiply},
-    {"-", false, {129, 159, 0, 0}, 0, 0, 0, 0, {129, 159, 153, 184}, 0, kSubtract},
-    {"7", false, {32, 181, 0, 0}, 0, 0, 0, 0, {32, 181, 56, 202}, '7', kNone},
-    {"8", false, {65, 181, 0, 0}, 0, 0, 0, 0, {65, 181, 89, 202}, '8', kNone},
-    {"9", false, {97, 181, 0, 0}, 0, 0, 0, 0, {97, 181, 121, 202}, '9', kNone},
-    {"4", false, {32, 203, 0, 0}, 0, 0, 0, 0, {32, 203, 56, 224}, '4', kNone},
-    {"5", false, {65, 203, 0, 0}, 0, 0, 0, 0, {65, 203, 89, 224}, '5', kNone},
-    {"6", false, {97, 203, 0, 0}, 0, 0, 0, 0, {97, 203, 121, 224}, '6', kNone},
-    {"1", false, {32, 225, 0, 0}, 0, 0, 0, 0, {32, 225, 56, 246}, '1', kNone},
-    {"2", false, {65, 225, 0, 0}, 0, 0, 0, 0, {65, 225, 89, 246}, '2', kNone},
-    {"3", false, {97, 225, 0, 0}, 0, 0, 0, 0, {97, 225, 121, 246}, '3', kNone},
-    {"0    ", false, {32, 247, 0, 0}, 0, 0, 0, 0, {32, 247, 92, 270}, '0', kNone},
-    {".", false, {97, 247, 0, 0}, 0, 0, 0, 0, {97, 247, 121, 272}, '.', kNone},
-    {"+", true, {129, 183, 160, 228}, 140, 198, 142, 200, {129, 183, 160, 230}, 0, kAdd},
-    {"=", true, {129, 227, 160, 272}, 140, 242, 140, 242, {129, 231, 160, 274}, 0, kEquals},
+    {"C", false, {32, 159, 0, 0}, 0, 0, 0, 0, kKey, 0, kClear},
+    {"/", false, {65, 159, 0, 0}, 0, 0, 0, 0, kKey, 0, kDivide},
+    {"*", false, {97, 159, 0, 0}, 0, 0, 0, 0, kKey, 0, kMultiply},
+    {"-", false, {129, 159, 0, 0}, 0, 0, 0, 0, kLongKey, 0, kSubtract},
+    {"7", false, {32, 181, 0, 0}, 0, 0, 0, 0, kKey, '7', kNone},
+    {"8", false, {65, 181, 0, 0}, 0, 0, 0, 0, kKey, '8', kNone},
+    {"9", false, {97, 181, 0, 0}, 0, 0, 0, 0, kKey, '9', kNone},
+    {"4", false, {32, 203, 0, 0}, 0, 0, 0, 0, kKey, '4', kNone},
+    {"5", false, {65, 203, 0, 0}, 0, 0, 0, 0, kKey, '5', kNone},
+    {"6", false, {97, 203, 0, 0}, 0, 0, 0, 0, kKey, '6', kNone},
+    {"1", false, {32, 225, 0, 0}, 0, 0, 0, 0, kKey, '1', kNone},
+    {"2", false, {65, 225, 0, 0}, 0, 0, 0, 0, kKey, '2', kNone},
+    {"3", false, {97, 225, 0, 0}, 0, 0, 0, 0, kKey, '3', kNone},
+    {"0    ", false, {32, 247, 0, 0}, 0, 0, 0, 0, kWideKey, '0', kNone},
+    {".", false, {97, 247, 0, 0}, 0, 0, 0, 0, kLongKey, '.', kNone},
+    {"+", true, {129, 183, 160, 228}, 140, 198, 142, 200, kPlusPanel, 0, kAdd},
+    {"=", true, {129, 227, 160, 272}, 140, 242, 140, 242, kEqualsPanel, 0, kEquals},
 }};
 
 constexpr Rect kWindow{20, 120, 180, 272};
-// The face of the close box that DrawWindow puts at (x2 - 16, y1 + 4).
-constexpr Rect kCloseBox{163, 123, 175, 134};
 
 constexpr Rect kField{30, 145, 166, 157};
 constexpr int16_t kTextRight = 166, kTextY = 147;
@@ -83,7 +95,7 @@ void DrawControl(const Control& c, int16_t pressed) {
     return;
   }
   Bevel(c.at.x1, c.at.y1, c.at.x2, c.at.y2, pressed);
-  DrawText(c.label, pressed ? c.pressed_label_x : c.label_x, pressed ? c.pressed_label_y : c.label_y, 0);
+  DrawText(c.label, pressed ? c.pressed_label_x : c.label_x, pressed ? c.pressed_label_y : c.label_y, kBlack);
 }
 
 void DrawPad() {
@@ -91,8 +103,8 @@ void DrawPad() {
 }
 
 void ShowInField(std::string_view text) {
-  M().screen.FilledBox(kField.x1 + 1, kField.y1 + 1, kField.x2 - 1, kField.y2 - 1, 15);
-  DrawText(text, static_cast<int16_t>(kTextRight - 8 * static_cast<int>(text.size())), kTextY, 0);
+  M().screen.FilledBox(kField.x1 + 1, kField.y1 + 1, kField.x2 - 1, kField.y2 - 1, kWhite);
+  DrawText(text, static_cast<int16_t>(kTextRight - 8 * static_cast<int>(text.size())), kTextY, kBlack);
 }
 
 void DrawField() { SunkenField(kField.x1, kField.y1, kField.x2, kField.y2); }
@@ -189,13 +201,13 @@ void Calculator() {
   for (;;) {
     WaitRelease();
     WaitPress();
-    if (kCloseBox.HoldsPointer()) {
+    if (WindowCloseBox(kWindow).HoldsPointer()) {
       WaitRelease();
       RestoreDesktop();
       return;
     }
     for (const Control& c : kControls) {
-      if (!c.hit.HoldsPointer()) continue;
+      if (!c.Hit().HoldsPointer()) continue;
       MouseHide();
       DrawControl(c, 1);
       if (c.append != 0) Append(sum, c.append);

@@ -12,6 +12,7 @@
 #include "gfx/frames.h"
 #include "gfx/page_backup.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "widgets/input_box.h"
 #include "widgets/message_boxes.h"
@@ -28,21 +29,41 @@ struct PendingChanges {
   bool wallpaper = false, blank_time = false;
 };
 
+// A tab's right end: its label's 8 pixels a character and 10 more; it is 15 rows high.
+constexpr int TabRight(int x, std::string_view label) { return x + 8 * static_cast<int>(label.size()) + 10; }
+constexpr int kTabDepth = 14;
+constexpr Rect TabExtent(int16_t x, int16_t y, std::string_view label) {
+  return {x, y, static_cast<int16_t>(TabRight(x, label)), static_cast<int16_t>(y + kTabDepth)};
+}
+
 constexpr int16_t kWindowX1 = 189, kWindowY1 = 54, kWindowX2 = 463, kWindowY2 = 265;
 constexpr int16_t kPageX1 = 194, kPageY1 = 73, kPageX2 = 460, kPageY2 = 238;
 constexpr int16_t kTabY = 72;
 constexpr int16_t kAppearenceTabX = 369, kScreenSaverTabX = 273, kBackgroundTabX = 193;
-constexpr Rect kScreenSaverTab{284, 73, 379, 86}, kBackgroundTab{194, 73, 273, 86};
+constexpr std::string_view kAppearenceLabel = "Appearence", kScreenSaverLabel = "Screen Saver";
+constexpr std::string_view kBackgroundLabel = "Background";
+constexpr Rect kScreenSaverTabExtent = TabExtent(kScreenSaverTabX, kTabY, kScreenSaverLabel);
+constexpr Rect kBackgroundTabExtent = TabExtent(kBackgroundTabX, kTabY, kBackgroundLabel);
+// A tab answers only on the other page, below its top edge, where it shows from under the tab of
+// the page shown: the Screen Saver tab right of the Background tab's end; the Background tab one
+// column right of what shows, so past its own left edge and onto the Screen Saver tab's.
+constexpr Rect kScreenSaverTab{kBackgroundTabExtent.x2 + 1, kTabY + 1, kScreenSaverTabExtent.x2, kScreenSaverTabExtent.y2};
+constexpr Rect kBackgroundTab{kBackgroundTabX + 1, kTabY + 1, kScreenSaverTabX, kBackgroundTabExtent.y2};
 
+// "Ok" answers on its face and the first row of the margin below it, but not in the margin above,
+// along which the etched line runs.
 constexpr int16_t kOkX = 369, kOkY = 241;
-constexpr Rect kOk{371, 243, 407, 263};
+constexpr Rect kOk = PushButtonExtent(kOkX, kOkY, "Ok").Inset({2, 2, 2, 1});
+// "Open..." answers between its side margins, from its top to the first row of the margin below.
 constexpr int16_t kOpenX = 210, kOpenY = 163;
-constexpr Rect kOpen{212, 163, 288, 185};
+constexpr Rect kOpen = PushButtonExtent(kOpenX, kOpenY, "Open...").Inset({2, 0, 2, 1});
 constexpr int16_t kPreviewX = 315, kPreviewY = 99;
 
 constexpr int16_t kTextX = 200, kSaverY = 102, kBlankTimeY = 112, kBlankTimeValueX = 300;
+// "<" and ">" answer on their whole extents, so where the extents overlap a press takes both.
 constexpr int16_t kStepButtonY = 127, kShorterX = 278, kLongerX = 308;
-constexpr Rect kShorter{278, 127, 310, 150}, kLonger{308, 127, 340, 150};
+constexpr Rect kShorter = PushButtonExtent(kShorterX, kStepButtonY, "<");
+constexpr Rect kLonger = PushButtonExtent(kLongerX, kStepButtonY, ">");
 constexpr float kMinute = 60;
 
 constexpr int16_t kInputX = 217, kInputY = 150, kInputWidth = 24, kInputMaxLength = 23;
@@ -55,13 +76,13 @@ void ClearPageArea() { M().screen.FilledBox(kPageX1, kPageY1, kPageX2, kPageY2, 
 
 // The tab of the page shown is drawn last, so it lies over its neighbours.
 void DrawTabs(Page page) {
-  DrawTab(kAppearenceTabX, kTabY, "Appearence");
+  DrawTab(kAppearenceTabX, kTabY, kAppearenceLabel);
   if (page == kBackgroundPage) {
-    DrawTab(kScreenSaverTabX, kTabY, "Screen Saver");
-    DrawTab(kBackgroundTabX, kTabY, "Background");
+    DrawTab(kScreenSaverTabX, kTabY, kScreenSaverLabel);
+    DrawTab(kBackgroundTabX, kTabY, kBackgroundLabel);
   } else {
-    DrawTab(kBackgroundTabX, kTabY, "Background");
-    DrawTab(kScreenSaverTabX, kTabY, "Screen Saver");
+    DrawTab(kBackgroundTabX, kTabY, kBackgroundLabel);
+    DrawTab(kScreenSaverTabX, kTabY, kScreenSaverLabel);
   }
 }
 
@@ -79,10 +100,10 @@ void DrawBackgroundPage() {
   // The preview gives the setting itself its ".bmg", so that is what "Ok" writes back.
   S().settings.background = DrawBmg(S().settings.background, kPreviewX, kPreviewY);
   ScreenDevice& screen = M().screen;
-  screen.Line(314, 99, 335, 99, 15);
-  screen.Line(314, 99, 314, 119, 15);
-  screen.Line(315, 119, 335, 119, 8);
-  screen.Line(335, 99, 335, 119, 8);
+  screen.Line(314, 99, 335, 99, kWhite);
+  screen.Line(314, 99, 314, 119, kWhite);
+  screen.Line(315, 119, 335, 119, kDarkGray);
+  screen.Line(335, 99, 335, 119, kDarkGray);
   MouseShow();
 }
 
@@ -90,8 +111,8 @@ void ShowScreenSaverPage() {
   MouseHide();
   ClearPageArea();
   DrawTabs(kScreenSaverPage);
-  DrawText("Screen Saver: " + S().settings.saver, kTextX, kSaverY, 0);
-  DrawText(BlankTimeText(), kTextX, kBlankTimeY, 0);
+  DrawText("Screen Saver: " + S().settings.saver, kTextX, kSaverY, kBlack);
+  DrawText(BlankTimeText(), kTextX, kBlankTimeY, kBlack);
   MouseShow();
   DrawRaised(kShorterX, kStepButtonY, "<");
   DrawRaised(kLongerX, kStepButtonY, ">");
@@ -131,7 +152,7 @@ void ChangeBlankTime(int16_t x, std::string_view caption, float step) {
   const std::string cleared = MinutesText(blanktime) + " minute(s) ";
   M().screen.FilledBox(kBlankTimeValueX, kBlankTimeY, kBlankTimeValueX + 8 * static_cast<int>(cleared.size()), 120,
                        S().settings.dbox);
-  DrawText(BlankTimeText(), kTextX, kBlankTimeY, 0);
+  DrawText(BlankTimeText(), kTextX, kBlankTimeY, kBlack);
   MouseShow();
 }
 
@@ -155,13 +176,13 @@ void WriteBack(PendingChanges pending) {
 }  // namespace
 
 void DrawTab(int16_t x, int16_t y, std::string_view label) {
-  const int right = x + 8 * static_cast<int>(label.size()) + 10;
+  const int right = TabRight(x, label), bottom = y + kTabDepth;
   ScreenDevice& screen = M().screen;
-  screen.FilledBox(x, y, right, y + 14, 7);
-  screen.Line(x, y, right, y, 15);
-  screen.Line(x, y + 1, x, y + 14, 15);
-  screen.Line(right, y + 1, right, y + 14, 8);
-  DrawText(label, Int16Sum(x + 3), Int16Sum(y + 2), 0);
+  screen.FilledBox(x, y, right, bottom, kLightGray);
+  screen.Line(x, y, right, y, kWhite);
+  screen.Line(x, y + 1, x, bottom, kWhite);
+  screen.Line(right, y + 1, right, bottom, kDarkGray);
+  DrawText(label, Int16Sum(x + 3), Int16Sum(y + 2), kBlack);
 }
 
 std::string MinutesText(float blanktime) { return NumberText(blanktime / kMinute); }

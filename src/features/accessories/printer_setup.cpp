@@ -3,12 +3,14 @@
 #include <string_view>
 
 #include "base/numbers.h"
+#include "base/rect.h"
 #include "base/settings.h"
 #include "base/shell_state.h"
 #include "gfx/bmg.h"
 #include "gfx/chrome.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "widgets/option_button.h"
 #include "widgets/push_button.h"
@@ -18,7 +20,8 @@ namespace zef {
 
 namespace {
 
-// Each choice is a button and its label on one row; a press on either chooses.
+// Each choice is a button and its label on one row; a press on either chooses, from the button's
+// left edge to the label's last column and down the button's height.
 struct Choice {
   int16_t button_x, button_y;
   std::string_view label;
@@ -27,15 +30,17 @@ struct Choice {
 
   bool HoldsPointer() const {
     const int right = label_x + 8 * static_cast<int>(label.size()) - 1;
-    return MouseIn(button_x, button_y, static_cast<int16_t>(right), Int16Sum(button_y + 12)) == 1;
+    return MouseIn(button_x, button_y, static_cast<int16_t>(right), Int16Sum(button_y + kOptionButtonSide - 1)) == 1;
   }
 };
 
 constexpr Choice kColour{230, 128, "Color", 248, 131, 1};
 constexpr Choice kBlackAndWhite{230, 146, "Black and White", 248, 149, 0};
 
+// "Ok" answers on its face and the first row of the margin below it, but not in the margin above,
+// along which the etched line runs.
 constexpr int16_t kOkX = 369, kOkY = 231;
-constexpr int16_t kOkX1 = 371, kOkY1 = 233, kOkX2 = 407, kOkY2 = 253;
+constexpr Rect kOk = PushButtonExtent(kOkX, kOkY, "Ok").Inset({2, 2, 2, 1});
 
 void DrawChoices(int16_t printcolor) {
   for (const Choice& choice : {kColour, kBlackAndWhite})
@@ -51,11 +56,11 @@ void PrinterSetup() {
   MouseHide();
   DrawWindow(189, 54, 463, 255, "Printer");
   DrawBmg("printer", 200, 80);
-  DrawText("Printer Setup", 225, 87, 0);
+  DrawText("Printer Setup", 225, 87, kBlack);
   EtchedLine(204, 104, 450);
-  DrawText("My Printer Is", 210, 114, 0);
+  DrawText("My Printer Is", 210, 114, kBlack);
   for (const Choice& choice : {kColour, kBlackAndWhite})
-    DrawText(choice.label, choice.label_x, choice.label_y, 0);
+    DrawText(choice.label, choice.label_x, choice.label_y, kBlack);
   DrawChoices(chosen);
   EtchedLine(195, 230, 457);
   PushButton(kOkX, kOkY, 0, "Ok");
@@ -70,7 +75,7 @@ void PrinterSetup() {
         DrawChoices(chosen);
       }
     }
-    if (MouseIn(kOkX1, kOkY1, kOkX2, kOkY2) == 1) break;
+    if (kOk.HoldsPointer()) break;
   }
 
   PressButton(kOkX, kOkY, "Ok");

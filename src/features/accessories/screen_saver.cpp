@@ -7,6 +7,7 @@
 #include "base/wait_seconds.h"
 #include "gfx/bmg.h"
 #include "gfx/chrome.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "machine/mouse.h"
 
@@ -117,7 +118,7 @@ void PixelWalk() {
   ReadStart(watch);
   SeedFromClock();
   int16_t x = RandomBelow(kScreenWidth), y = RandomBelow(kScreenHeight);
-  int16_t c1 = 1, c2 = 15;
+  int16_t c1 = kBlue, c2 = kWhite;
   long steps = 0;
   DiscardKey();
   while (KeepsGoing(watch)) {

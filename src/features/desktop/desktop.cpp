@@ -9,6 +9,7 @@
 #include "gfx/bmg.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "util/ascii_case.h"
 
@@ -43,11 +44,11 @@ void DrawDesktop() {
     for (int x = 0; x <= 620; x += kTileSize) screen.Put(x, y, tile);
   for (int x = 0; x <= 620; x += kTileSize) screen.Put(x, 340, strip);
 
-  screen.Line(0, 16, 640, 16, 0);
-  screen.Line(0, 15, 640, 15, 8);
-  screen.FilledBox(0, 0, 640, 14, 7);
+  screen.Line(0, 16, 640, 16, kBlack);
+  screen.Line(0, 15, 640, 15, kDarkGray);
+  screen.FilledBox(0, 0, 640, 14, kLightGray);
   DrawBmgCorner("ibutton");
-  DrawText("File  Edit  Options  Control", 20, 3, 0);
+  DrawText("File  Edit  Options  Control", 20, 3, kBlack);
   DrawWindow(525, 20, 635, 55, "Mouse");
   ScanDesktop();
 
@@ -106,7 +107,7 @@ void DrawIcon(const std::string& path, int16_t x, int16_t y) {
   int16_t label_x = ToInt16(x - 2.0 * length);
   const int16_t label_y = Int16Sum(y + height + 1);
   screen.FilledBox(label_x, label_y, ToInt16(x + 6.0 * length), Int16Sum(label_y + 8), S().settings.inactivetitlebar);
-  DrawText(name, label_x, Int16Sum(label_y + 1), 15);
+  DrawText(name, label_x, Int16Sum(label_y + 1), kWhite);
 }
 
 }  // namespace zef

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "base/rect.h"
 #include "base/shell_state.h"
 #include "features/accessories/calculator.h"
 #include "features/accessories/options.h"
@@ -11,6 +12,7 @@
 #include "gfx/chrome.h"
 #include "gfx/page_backup.h"
 #include "gfx/text.h"
+#include "machine/ega_colours.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "sound/wav.h"
@@ -20,17 +22,20 @@ namespace zef {
 
 namespace {
 
-// A title's rectangle on the bar; its text carries leading blanks so that the word lands on its
-// place when drawn from (20, 3).
+constexpr int16_t kTitleBottom = 14;
+
+// A title's rectangle on the bar, lit while its menu is open; its text carries leading blanks so
+// that the word lands on its place when drawn from (20, 3).
 struct Title {
   std::string_view text;
   int16_t x1, x2;
+  constexpr Rect Area() const { return {x1, 0, x2, kTitleBottom}; }
 };
 
 constexpr Title kFileTitle{"File", 17, 55};
 constexpr Title kOptionsTitle{"            Options", 115, 176};
 constexpr Title kControlTitle{"                     Control", 187, 246};
-constexpr int16_t kTitleBottom = 14;
+constexpr Rect kSystemButton{0, 0, 10, kTitleBottom};
 
 struct Item {
   std::string_view text;
@@ -74,11 +79,12 @@ int16_t OpenAndTrack(const Menu& menu) {
   MouseHide();
   screen.CopyPage(0, 1);
   if (menu.title) {
-    screen.FilledBox(menu.title->x1, 0, menu.title->x2, kTitleBottom, S().settings.selectc);
-    DrawText(menu.title->text, 20, 3, 15);
+    const Rect lit = menu.title->Area();
+    screen.FilledBox(lit.x1, lit.y1, lit.x2, lit.y2, S().settings.selectc);
+    DrawText(menu.title->text, 20, 3, kWhite);
   }
   MenuPanel(menu.x, menu.y, menu.rows);
-  for (const Item& item : menu.items) DrawText(item.text, item.x, item.y, item.live ? 0 : 8);
+  for (const Item& item : menu.items) DrawText(item.text, item.x, item.y, item.live ? kBlack : kDarkGray);
   if (menu.separator) EtchedLine(menu.separator->x1, menu.separator->y, menu.separator->x2);
   MouseShow();
   WaitRelease();
@@ -107,7 +113,7 @@ void EnterShellDirectory() {
   screen.CopyPage(0, 1);
   screen.SetPages(0, 1);
   for (int y = 0; y <= kScreenHeight; y += 2)
-    for (int x = 0; x <= kScreenWidth; x += 4) screen.Pset(x, y, 0);
+    for (int x = 0; x <= kScreenWidth; x += 4) screen.Pset(x, y, kBlack);
   screen.SetPages(0, 0);
   MouseShow();
   throw ProgramEnd{0};
@@ -133,10 +139,10 @@ void DosShell() {
 
 void MenuBarClick() {
   // Each test reads the pointer anew and still runs after the menu of an earlier one has closed.
-  if (MouseIn(kFileTitle.x1, 0, kFileTitle.x2, kTitleBottom) == 1) FileMenu();
-  if (MouseIn(kOptionsTitle.x1, 0, kOptionsTitle.x2, kTitleBottom) == 1) OptionsMenu();
-  if (MouseIn(kControlTitle.x1, 0, kControlTitle.x2, kTitleBottom) == 1) ControlMenu();
-  if (MouseIn(0, 0, 10, kTitleBottom) == 1) SystemMenu();
+  if (kFileTitle.Area().HoldsPointer()) FileMenu();
+  if (kOptionsTitle.Area().HoldsPointer()) OptionsMenu();
+  if (kControlTitle.Area().HoldsPointer()) ControlMenu();
+  if (kSystemButton.HoldsPointer()) SystemMenu();
 }
 
 void FileMenu() {
@@ -187,26 +193,29 @@ void MenuPanel(int16_t x, int16_t y, int16_t rows) {
   auto& screen = M().screen;
   const int r = x + 125;
   const int b = y + 10 * rows + 3;
-  screen.FilledBox(x, y, r, b, 7);
-  screen.Box(x, y, r, b, 15);
-  screen.Line(r, y, r, b, 0);
-  screen.Line(x + 124, y + 1, x + 124, b, 8);
-  screen.Line(x, b, r, b, 0);
-  screen.Line(x + 1, b - 1, x + 124, b - 1, 8);
+  screen.FilledBox(x, y, r, b, kLightGray);
+  screen.Box(x, y, r, b, kWhite);
+  screen.Line(r, y, r, b, kBlack);
+  screen.Line(x + 124, y + 1, x + 124, b, kDarkGray);
+  screen.Line(x, b, r, b, kBlack);
+  screen.Line(x + 1, b - 1, x + 124, b - 1, kDarkGray);
 }
 
 void MenuItem(std::string_view text, int16_t x, int16_t y, int16_t id) {
   auto& screen = M().screen;
   const int16_t selectc = S().settings.selectc;
+  // The item's band; its highlight reaches 2 further up and to the left, around the text.
+  const Rect band{x, y, static_cast<int16_t>(x + 118), static_cast<int16_t>(y + 8)};
+  const Rect lit = band.Inset({-2, -2, 0, 0});
   int16_t left, right, px, py;
   MouseStatus(left, right, px, py);
-  if (!(x < px && px < x + 118 && y < py && py < y + 8)) return;
-  MouseHide();
-  screen.FilledBox(x - 2, y - 2, x + 118, y + 8, selectc);
-  DrawText(text, x, y, 15);
-  MouseShow();
   // Entry needs the inside; staying needs only the edge.
-  while (MouseIn(x, y, static_cast<int16_t>(x + 118), static_cast<int16_t>(y + 8)) == 1) {
+  if (!(band.x1 < px && px < band.x2 && band.y1 < py && py < band.y2)) return;
+  MouseHide();
+  screen.FilledBox(lit.x1, lit.y1, lit.x2, lit.y2, selectc);
+  DrawText(text, x, y, kWhite);
+  MouseShow();
+  while (band.HoldsPointer()) {
     MouseStatus(left, right, px, py);
     if (left == -1) {
       S().menu.MenuChoice = id;
@@ -214,8 +223,8 @@ void MenuItem(std::string_view text, int16_t x, int16_t y, int16_t id) {
     }
   }
   MouseHide();
-  screen.FilledBox(x - 2, y - 2, x + 118, y + 8, 7);
-  DrawText(text, x, y, 0);
+  screen.FilledBox(lit.x1, lit.y1, lit.x2, lit.y2, kLightGray);
+  DrawText(text, x, y, kBlack);
   MouseShow();
 }
 

@@ -9,6 +9,7 @@
 #include "gfx/frames.h"
 #include "gfx/text.h"
 #include "support/drawing_test.h"
+#include "widgets/edge_probes.h"
 #include "widgets/message_boxes.h"
 #include "widgets/push_button.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 using test::Area;
 using test::DisplayShows;
+using test::EdgeProbes;
+using test::Probe;
 
 constexpr int kBackground = 5;
 
@@ -173,6 +176,50 @@ TEST_F(CalculatorTest, OpensOverTheScreenAndTheCloseBoxPutsItBack) {
   EXPECT_TRUE(SamePage(Snapshot(0), before));
   EXPECT_TRUE(M().mouse.pointer_visible());
   EXPECT_TRUE(DisplayShows(open, ""));
+}
+
+// Where each key answers, and where its light top-left edge lies, dark while the key is drawn
+// pressed: (x + 2, y + 2) of a button at (x, y), (x1 + 2, y1) of a panel with its corners.
+struct KeyArea {
+  char key;
+  Area hit;
+  int edge_x, edge_y;
+};
+constexpr KeyArea kKeyAreas[] = {
+    {'C', {32, 159, 56, 180}, 34, 161},   {'/', {65, 159, 89, 180}, 67, 161},   {'*', {97, 159, 121, 180}, 99, 161},
+    {'-', {129, 159, 153, 184}, 131, 161}, {'7', {32, 181, 56, 202}, 34, 183},   {'8', {65, 181, 89, 202}, 67, 183},
+    {'9', {97, 181, 121, 202}, 99, 183},  {'4', {32, 203, 56, 224}, 34, 205},   {'5', {65, 203, 89, 224}, 67, 205},
+    {'6', {97, 203, 121, 224}, 99, 205},  {'1', {32, 225, 56, 246}, 34, 227},   {'2', {65, 225, 89, 246}, 67, 227},
+    {'3', {97, 225, 121, 246}, 99, 227},  {'0', {32, 247, 92, 270}, 34, 249},   {'.', {97, 247, 121, 272}, 99, 249},
+    {'+', {129, 183, 160, 230}, 131, 183}, {'=', {129, 231, 160, 274}, 131, 227},
+};
+
+TEST_F(CalculatorTest, APressDrawsPressedEveryKeyWhoseAreaHoldsItAndNoOther) {
+  for (const KeyArea& pressed : kKeyAreas) {
+    for (const Probe& p : EdgeProbes(pressed.hit)) {
+      Page held;
+      Input input(tm);
+      input.Move(p.x, p.y).Down().Then([&](Machine&) { held = Snapshot(0); }).Up();
+      input.Click(kCloseBox.x, kCloseBox.y);
+      Calculator();
+      EXPECT_TRUE(input.done());
+      for (const KeyArea& k : kKeyAreas) {
+        EXPECT_EQ(At(held, k.edge_x, k.edge_y), k.hit.Holds(p.x, p.y) ? 8 : 15)
+            << "a press " << p.where << " of '" << pressed.key << "' and the key '" << k.key << "'";
+      }
+    }
+  }
+}
+
+TEST_F(CalculatorTest, TheCloseBoxAnswersOnItsFace) {
+  // DrawWindow's close box at (180 - 16, 120 + 4) covers columns x - 1 to x + 11, rows y - 1 to y + 10.
+  const Area face{164 - 1, 124 - 1, 164 + 11, 124 + 10};
+  for (const Probe& p : EdgeProbes(face)) {
+    Input input(tm);
+    input.Click(p.x, p.y).Click(kCloseBox.x, kCloseBox.y);
+    Calculator();
+    EXPECT_EQ(input.left(), face.Holds(p.x, p.y) ? 3u : 0u) << p.where << ": the press that closes it is left";
+  }
 }
 
 }  // namespace

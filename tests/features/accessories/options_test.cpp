@@ -13,12 +13,15 @@
 #include "machine/errors.h"
 #include "support/drawing_test.h"
 #include "support/error_of.h"
+#include "widgets/edge_probes.h"
 #include "widgets/pointer_readout.h"
 
 namespace zef {
 namespace {
 
 using test::Area;
+using test::EdgeProbes;
+using test::Probe;
 using test::ShowsText;
 
 constexpr const char* kIni =
@@ -342,6 +345,84 @@ TEST_F(OptionsTest, DrawTabToThePixel) {
     }
   }
   EXPECT_GT(text_pixels, 20);
+}
+
+// Where the controls answer, both edges included, from where they are drawn: a button's extent
+// runs from its corner to 8 pixels a character and 24 more to the right and 23 rows down, a tab's
+// to 8 pixels a character and 10 more.
+Area ButtonExtent(int x, int y, int length) { return {x, y, x + 8 * length + 24, y + 23}; }
+int TabRight(int x, int length) { return x + 8 * length + 10; }
+
+TEST_F(OptionsTest, OkAnswersOnItsFaceAndTheMarginRowBelowIt) {
+  const Area extent = ButtonExtent(369, 241, 2);
+  const Area ok{extent.x1 + 2, extent.y1 + 2, extent.x2 - 2, extent.y2 - 1};
+  for (const Probe& p : EdgeProbes(ok)) {
+    Input input(tm);
+    input.Click(p.x, p.y);
+    Click(input, kOk);
+    OptionsDialog();
+    EXPECT_EQ(input.left(), ok.Holds(p.x, p.y) ? 3u : 0u) << p.where << ": the press that closes it is left";
+  }
+}
+
+TEST_F(OptionsTest, OpenAnswersBetweenItsSideMarginsFromItsTopToTheMarginRowBelowItsFace) {
+  const Area extent = ButtonExtent(210, 163, 7);
+  const Area open{extent.x1 + 2, extent.y1, extent.x2 - 2, extent.y2 - 1};
+  for (const Probe& p : EdgeProbes(open)) {
+    Page first, after;
+    Input input(tm);
+    Shoot(input, first);
+    input.Click(p.x, p.y);
+    Shoot(input, after);
+    input.Key(13);  // an empty name, or a key thrown away
+    Click(input, kOk);
+    Run(input);
+    EXPECT_EQ(SamePage(after, first, {kReadout}), !open.Holds(p.x, p.y)) << p.where << ": the name box opens";
+  }
+}
+
+TEST_F(OptionsTest, StepButtonsAnswerOnTheirWholeExtents) {
+  const Area shorter = ButtonExtent(278, 127, 1), longer = ButtonExtent(308, 127, 1);
+  for (const Area& step : {shorter, longer}) {
+    for (const Probe& p : EdgeProbes(step)) {
+      tm.WriteFile("zef/zef2.ini", kIni);
+      S().settings.blanktime = 300;
+      Input input(tm);
+      Click(input, kScreenSaverTab);
+      input.Click(p.x, p.y);
+      Click(input, kOk);
+      Run(input);
+      const float expected = 300.0f - (shorter.Holds(p.x, p.y) ? 60.0f : 0) + (longer.Holds(p.x, p.y) ? 60.0f : 0);
+      EXPECT_EQ(S().settings.blanktime, expected) << step.x1 << " " << p.where;
+    }
+  }
+}
+
+// A tab answers below its top edge where it shows from under the tab of the page shown, the
+// Background tab one column further right: past its own left edge, onto the Screen Saver tab's.
+TEST_F(OptionsTest, ATabAnswersWhereItShowsFromUnderTheTabOfThePageShown) {
+  const int top = 72, bottom = top + 14;
+  const int background_x = 193, screen_saver_x = 273;
+  const Area screen_saver{TabRight(background_x, 10) + 1, top + 1, TabRight(screen_saver_x, 12), bottom};
+  const Area background{background_x + 1, top + 1, screen_saver_x, bottom};
+  const struct {
+    const char* name;
+    Area area;
+    bool from_screen_saver_page;
+  } tabs[] = {{"Screen Saver", screen_saver, false}, {"Background", background, true}};
+  for (const auto& tab : tabs) {
+    for (const Probe& p : EdgeProbes(tab.area)) {
+      Page before, after;
+      Input input(tm);
+      if (tab.from_screen_saver_page) Click(input, kScreenSaverTab);
+      Shoot(input, before);
+      input.Click(p.x, p.y);
+      Shoot(input, after);
+      Click(input, kOk);
+      Run(input);
+      EXPECT_EQ(SamePage(after, before, {kReadout}), !tab.area.Holds(p.x, p.y)) << tab.name << ", " << p.where;
+    }
+  }
 }
 
 }  // namespace

@@ -9,11 +9,15 @@
 #include "features/accessories/text_on_screen.h"
 #include "features/desktop/desktop.h"
 #include "support/drawing_test.h"
+#include "widgets/edge_probes.h"
 #include "widgets/option_button.h"
 
 namespace zef {
 namespace {
 
+using test::Area;
+using test::EdgeProbes;
+using test::Probe;
 using test::ShowsText;
 
 constexpr const char* kIni = "saver=snore\r\nbackground=tile\r\nprintcolor=1\r\nsounds=0\r\n[end]\r\n";
@@ -176,6 +180,37 @@ TEST_F(PrinterSetupTest, TextsStandAloneBesideTheirButtons) {
   }
   EXPECT_EQ(At(shot, 201, 81), 12);  // the printer picture, 16 being transparent
   EXPECT_EQ(At(shot, 202, 81), 7);
+}
+
+TEST_F(PrinterSetupTest, OkAnswersOnItsFaceAndTheMarginRowBelowIt) {
+  // "Ok" at (369, 231) spans to 369 + 8 * 2 + 24 and 231 + 23.
+  const Area ok{369 + 2, 231 + 2, 369 + 8 * 2 + 24 - 2, 231 + 23 - 1};
+  for (const Probe& p : EdgeProbes(ok)) {
+    M().screen.CopyPage(1, 0);
+    Input input(tm);
+    input.Click(p.x, p.y).Click(kOk.x, kOk.y);
+    PrinterSetup();
+    EXPECT_EQ(input.left(), ok.Holds(p.x, p.y) ? 3u : 0u) << p.where << ": the press that closes it is left";
+  }
+}
+
+TEST_F(PrinterSetupTest, AChoiceAnswersFromItsButtonToItsLabelsEndDownTheButtonsHeight) {
+  // A button 13 pixels square at (230, y), its label from (248, y + 3).
+  const struct {
+    const char* name;
+    Area area;
+    int16_t unchosen, chosen;
+  } choices[] = {
+      {"Color", {230, 128, 248 + 8 * 5 - 1, 128 + 12}, 0, 1},
+      {"Black and White", {230, 146, 248 + 8 * 15 - 1, 146 + 12}, 1, 0},
+  };
+  for (const auto& choice : choices) {
+    for (const Probe& p : EdgeProbes(choice.area)) {
+      Run(choice.unchosen, {{p.x, p.y}});
+      EXPECT_EQ(S().settings.printcolor, choice.area.Holds(p.x, p.y) ? choice.chosen : choice.unchosen)
+          << choice.name << ", " << p.where;
+    }
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "machine/errors.h"
 #include "support/audio_meter.h"
 #include "support/drawing_test.h"
+#include "widgets/edge_probes.h"
 #include "widgets/input_box.h"
 #include "widgets/message_boxes.h"
 #include "widgets/push_button.h"
@@ -25,6 +26,9 @@
 namespace zef {
 namespace {
 
+using test::Area;
+using test::EdgeProbes;
+using test::Probe;
 using test::TextRow;
 
 using Keys = std::vector<std::pair<uint8_t, uint8_t>>;
@@ -133,6 +137,17 @@ TEST_F(RunDialogTest, OkTakesTheTextWithThePressSequenceAndOnlyInsideItsFace) {
   EXPECT_TRUE(input.done());
   EXPECT_EQ(At(held, 407, 77), 8) << "the pressed look lasts until the release, wherever the pointer is";
   EXPECT_EQ(At(Snapshot(0), 407, 77), 15) << "raised again";
+}
+
+TEST_F(RunDialogTest, OkAnswersOnItsFaceAndOneColumnOfTheMarginRightOfIt) {
+  const int x = 40, y = 40, width = 50;
+  const int left = x + 8 * width - 35, top = y + 35, right = left + 8 * 2 + 24, bottom = top + 23;
+  const Area ok{left + 2, top + 2, right - 1, bottom - 2};
+  for (const Probe& p : EdgeProbes(ok)) {
+    Input input(tm);
+    input.Type("hi").Click(p.x, p.y).Type("!").Key(13);
+    EXPECT_EQ(InputBox(x, y, width, 49, "Run..."), ok.Holds(p.x, p.y) ? "hi" : "hi!") << p.where;
+  }
 }
 
 TEST_F(RunDialogTest, RunDialogActsOnTheNamesExtension) {
