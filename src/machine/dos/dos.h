@@ -1,6 +1,6 @@
 #pragma once
-// DOS as the shell sees it: drives mapped onto host folders, file channels, the environment, the
-// command interpreter and the speaker service.
+// DOS as the shell sees it: drives mapped onto host folders, file channels, the environment and
+// the command interpreter.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -100,8 +100,6 @@ class Dos {
   // an empty line runs it interactively until EXIT. 53 when COMSPEC is not set.
   void Shell(std::string_view command_line);
 
-  // The host program that runs real DOS programs, given the program's host path ("dosbox");
-  // empty when there is none.
   // The host command that real DOS programs are handed to: the emulator and its arguments, the
   // program's host path going after them. Empty: such programs are refused.
   void SetDosEmulator(std::vector<std::string> command) { dos_emulator_ = std::move(command); }
