@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRenameAcrossDisks = 74;
-
 void CheckChannel(int channel) {
   if (channel < 1 || channel > kMaxChannels) throw DosError(err::kBadFileNameOrNumber);
 }
@@ -73,7 +71,8 @@ std::FILE* AdoptRegularFile(int fd, const char* how) {
   return file;
 }
 
-// The device a path names ("\\ZEF\\CON.TXT" is CON); 68 for one this machine lacks.
+// The device a path names ("\\ZEF\\CON.TXT" is CON); err::kDeviceUnavailable for one this
+// machine lacks.
 std::unique_ptr<DosFile> OpenDevice(std::string_view path, FileMode mode) {
   const std::string base = DeviceBase(path);
   const FileDevice device = MachineDevice(base);
@@ -328,7 +327,7 @@ void Dos::Rename(std::string_view from, std::string_view to) {
   const Resolved source = Resolve(from);
   if (!source.exists) throw DosError(err::kFileNotFound);
   const Resolved target = Resolve(to);
-  if (source.drive != target.drive) throw DosError(kRenameAcrossDisks);
+  if (source.drive != target.drive) throw DosError(err::kRenameAcrossDisks);
   if (source.root || (target.exists && (target.directory || source.directory)) ||
       source.read_only || target.read_only || target.occupied || IsDeviceName(target.dos)) {
     throw DosError(err::kPathFileAccessError);

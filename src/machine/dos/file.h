@@ -16,13 +16,15 @@ enum class FileMode { Input, Output, Append, Binary };
 // which keeps nothing here) swallows writes and reads as empty, CON is the keyboard and screen.
 enum class FileDevice { None, Nul, Console };
 
-// No string of the machine holds more than its conventional memory; a longer binary read is 7.
+// No string of the machine holds more than its conventional memory; a longer binary read is
+// err::kOutOfMemory.
 inline constexpr size_t kMaxReadBytes = 640 * 1024;
 
 class DosFile {
  public:
   // Takes over an unbuffered host file; `base` is where the first read or write happens.
-  // `writable` is false for a binary file the host only lets us read (its writes are 70).
+  // `writable` is false for a binary file the host only lets us read (its writes are
+  // err::kPermissionDenied).
   DosFile(std::FILE* file, FileMode mode, std::filesystem::path host_path, uint64_t base = 0,
           bool writable = true);
   // A device in place of a host file.
@@ -47,8 +49,8 @@ class DosFile {
   FileMode mode() const { return mode_; }
   const std::filesystem::path& host_path() const { return host_path_; }
 
-  // Sequential reading (Input and Binary): the next byte, or -1 at the end of the file. 54 on a
-  // file open for Output or Append.
+  // Sequential reading (Input and Binary): the next byte, or -1 at the end of the file.
+  // err::kBadFileMode on a file open for Output or Append.
   int Peek() {
     return begin_ < end_ ? static_cast<unsigned char>(buffer_[begin_]) : Refill();
   }
@@ -63,16 +65,17 @@ class DosFile {
   std::string_view Buffered() const { return {buffer_ + begin_, end_ - begin_}; }
   void Skip(size_t n) { begin_ += n; }
 
-  // Writing (Output, Append, Binary; 54 on Input): errors are 61 (disk full) or 57.
+  // Writing (Output, Append, Binary; err::kBadFileMode on Input): errors are err::kDiskFull or
+  // err::kDeviceIoError.
   void Write(std::string_view bytes);
   void Flush();
 
-  // Binary access (54 in the other modes). Bytes beyond the end of the file read as 0 and the
-  // position moves on over them.
+  // Binary access (err::kBadFileMode in the other modes). Bytes beyond the end of the file read
+  // as 0 and the position moves on over them.
   uint32_t Position();  // 0-based
   void Seek(uint32_t position);
   uint32_t Length();
-  std::string ReadBytes(size_t count);  // 7 beyond kMaxReadBytes
+  std::string ReadBytes(size_t count);  // err::kOutOfMemory beyond kMaxReadBytes
   uint8_t ReadByte();
   int16_t ReadInt16();  // little-endian
   int32_t ReadInt32();
