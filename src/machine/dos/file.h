@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/dos/descriptor.h"
+
 namespace zef {
 
 enum class FileMode { Input, Output, Append, Binary };
@@ -35,10 +37,10 @@ class DosFile {
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
 
-  // The file is written under the hidden name `aside` in the folder `folder_fd` (taken over),
-  // to be renamed to `final_name` by Commit; `placeholder`: an empty file holds that name
-  // meanwhile, taken away when the file is thrown away.
-  void WriteAside(int folder_fd, std::string aside, std::string final_name, bool placeholder);
+  // The file is written under the hidden name `aside` in `folder`, to be renamed to
+  // `final_name` by Commit; `placeholder`: an empty file holds that name meanwhile, taken away
+  // when the file is thrown away.
+  void WriteAside(Descriptor folder, std::string aside, std::string final_name, bool placeholder);
   // Writes what is pending and puts a file written aside in place (flushed to the disk first,
   // file and folder, when `durable`). A failed write makes it throw that write's error, and the
   // file that was there stays as it was.
@@ -94,7 +96,7 @@ class DosFile {
   std::FILE* file_ = nullptr;
   FileDevice device_ = FileDevice::None;
   FileMode mode_;
-  int folder_fd_ = -1;            // with a file written aside: its folder
+  Descriptor folder_;             // with a file written aside: its folder
   std::string aside_, final_name_;
   int failure_ = 0;               // the error of a write that failed, for Commit
   bool placeholder_ = false;
