@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/numbers.h"
-
 namespace zef {
 
 std::string ReadItem(int channel);  // the next text item; err::kInputPastEnd past the end

@@ -17,7 +17,6 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/shown_screen.h"
-#include "util/cp437.h"
 
 // The page's side of the host (web/page.js keeps Module.zef).
 EM_JS(int, zef_next_event, (int* fields, char* text, int text_size), {

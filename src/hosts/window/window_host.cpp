@@ -17,18 +17,15 @@
 #include "hosts/capture/wav_writer.h"
 #include "hosts/common/host_pacing.h"
 #include "hosts/common/host_screen.h"
-#include "hosts/headless/script.h"
 #include "hosts/window/changed_rects.h"
 #include "hosts/window/picture_scaler.h"
 #include "hosts/window/window_compose_cache.h"
 #include "hosts/window/window_manager.h"
-#include "machine/clock.h"
 #include "machine/devices/devices.h"
 #include "machine/errors.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
-#include "util/cp437.h"
 
 namespace zef {
 

@@ -8,6 +8,7 @@
 #include "machine/dos/stage_parse.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 

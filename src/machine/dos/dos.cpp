@@ -13,6 +13,7 @@
 #include "machine/dos/drive_path.h"
 #include "machine/dos/host_error.h"
 #include "machine/dos/host_open.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 

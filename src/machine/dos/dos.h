@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "machine/dos/file.h"
-#include "util/ascii_case.h"
 
 namespace zef {
 

@@ -9,7 +9,6 @@
 #include "gfx/frames.h"
 #include "gfx/text.h"
 #include "support/drawing_test.h"
-#include "widgets/message_boxes.h"
 #include "widgets/push_button.h"
 
 namespace zef {
