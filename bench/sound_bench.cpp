@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "base/shell_state.h"
 #include "hosts/rig/headless_rig.h"
 #include "machine/speaker_tone.h"
 #include "sound/wav.h"

@@ -6,7 +6,6 @@
 
 #include "fuzz_machine.h"
 #include "gfx/bmg.h"
-#include "machine/errors.h"
 
 using namespace zef;
 using zef::fuzz::Require;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/items.h"
+#include "base/numbers.h"
 #include "fuzz_machine.h"
 #include "machine/errors.h"
 

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "base/items.h"
+#include "base/numbers.h"
 #include "base/settings.h"
 #include "fuzz_machine.h"
-#include "machine/errors.h"
 
 using namespace zef;
 using zef::fuzz::Require;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "machine/errors.h"
+#include "util/ascii_case.h"
 
 namespace zef::tools {
 

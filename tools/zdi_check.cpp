@@ -12,12 +12,12 @@
 #include "features/desktop/desktop.h"
 #include "features/zdi/run_zdi.h"
 #include "gfx/bmg.h"
-#include "hosts/capture/png.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "sound/wav.h"
 #include "tools/bmg_picture.h"
 #include "tools/tool_machine.h"
+#include "util/ascii_case.h"
 #include "util/cp437.h"
 
 namespace zef::tools {

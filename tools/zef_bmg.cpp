@@ -15,6 +15,7 @@
 #include "tools/png_picture.h"
 #include "tools/tool_machine.h"
 #include "tools/tool_main.h"
+#include "util/ascii_case.h"
 
 namespace fs = std::filesystem;
 

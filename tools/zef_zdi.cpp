@@ -22,6 +22,7 @@
 #include "tools/tool_machine.h"
 #include "tools/tool_main.h"
 #include "tools/zdi_check.h"
+#include "util/ascii_case.h"
 
 namespace fs = std::filesystem;
 

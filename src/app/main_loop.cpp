@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "base/items.h"
 #include "base/shell_state.h"
 #include "features/accessories/screen_saver.h"
 #include "features/desktop/menus.h"

@@ -6,7 +6,7 @@
 
 #include "app/main_loop.h"
 #include "base/fatal.h"
-#include "base/items.h"
+#include "base/numbers.h"
 #include "base/settings.h"
 #include "base/shell_state.h"
 #include "features/desktop/desktop.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "machine/dos/dos.h"
+#include "machine/dos/file.h"
 
 namespace zef {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/items.h"
+#include "base/numbers.h"
 #include "machine/ega_colours.h"
 #include "machine/errors.h"
 #include "machine/machine.h"

@@ -8,9 +8,11 @@
 
 #include "base/channel.h"
 #include "base/items.h"
+#include "base/numbers.h"
 #include "base/shell_state.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 

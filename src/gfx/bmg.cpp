@@ -2,8 +2,9 @@
 
 #include "base/channel.h"
 #include "base/items.h"
-#include "machine/errors.h"
+#include "base/numbers.h"
 #include "machine/machine.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 

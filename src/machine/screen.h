@@ -87,7 +87,8 @@ class ScreenDevice {
   int current_x() const { return cur_x_; }
   int current_y() const { return cur_y_; }
 
-  // Block save and put on the drawn page; a rectangle that leaves the screen is error 5.
+  // Block save and put on the drawn page; a rectangle that leaves the screen is
+  // err::kIllegalFunctionCall.
   Block Get(int x1, int y1, int x2, int y2) const;
   void Put(int x, int y, const Block& block);
 

@@ -5,11 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "base/items.h"
+#include "base/numbers.h"
 #include "base/shell_state.h"
 #include "base/wait_seconds.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 

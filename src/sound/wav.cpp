@@ -10,6 +10,7 @@
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "sound/blaster.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numbers.h"
 #include "machine/errors.h"
 #include "support/error_of.h"
 #include "support/test_shell.h"

@@ -13,6 +13,7 @@
 
 #include "hosts/capture/png.h"
 #include "machine/screen.h"
+#include "machine/shown_screen.h"
 
 namespace zef::test {
 namespace {

@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/shell_state.h"
 #include "machine/audio_capture.h"
 #include "machine/devices/devices.h"
-#include "sound/blaster.h"
 #include "sound/port_log.h"
 #include "sound/wav_fixture.h"
 #include "support/test_shell.h"

@@ -12,7 +12,6 @@
 #include "support/page_compare.h"
 #include "support/test_shell.h"
 #include "tools/bmg_picture.h"
-#include "tools/png_picture.h"
 
 namespace zef::test {
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "base/shell_state.h"
-#include "base/wait_seconds.h"
 #include "gfx/bmg.h"
 #include "gfx/chrome.h"
 #include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "machine/mouse.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 

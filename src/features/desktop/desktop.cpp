@@ -5,6 +5,7 @@
 #include "base/channel.h"
 #include "base/dir_list.h"
 #include "base/items.h"
+#include "base/numbers.h"
 #include "base/shell_state.h"
 #include "gfx/bmg.h"
 #include "gfx/frames.h"

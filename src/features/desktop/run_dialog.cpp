@@ -8,6 +8,7 @@
 #include "features/zdi/run_zdi.h"
 #include "gfx/page_backup.h"
 #include "machine/machine.h"
+#include "util/ascii_case.h"
 #include "widgets/input_box.h"
 #include "widgets/message_boxes.h"
 #include "widgets/waits.h"

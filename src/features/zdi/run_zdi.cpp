@@ -1,12 +1,14 @@
 #include "features/zdi/run_zdi.h"
 
 #include "base/items.h"
+#include "base/numbers.h"
 #include "base/shell_state.h"
 #include "gfx/bmg.h"
 #include "gfx/chrome.h"
 #include "gfx/text.h"
 #include "machine/machine.h"
 #include "sound/wav.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "machine/shown_screen.h"
+
 namespace zef {
 
 namespace {

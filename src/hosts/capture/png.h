@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "machine/screen.h"
-#include "machine/shown_screen.h"
-#include "util/cp437.h"
 
 namespace zef {
 

@@ -11,7 +11,9 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
+#include "machine/shown_screen.h"
 #include "util/ascii_case.h"
+#include "util/cp437.h"
 
 namespace zef {
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
-#include "util/cp437.h"
 
 namespace zef {
 

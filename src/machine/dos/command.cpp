@@ -5,8 +5,10 @@
 
 #include "machine/dos/console.h"
 #include "machine/dos/dos.h"
+#include "machine/dos/stage_parse.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 
@@ -22,62 +24,6 @@ constexpr InternalCommand kCommands[] = {
     {"RMDIR", CommandRd},      {"SET", CommandSet},     {"TYPE", CommandType},
     {"VER", CommandVer},
 };
-
-const InternalCommand* FindCommand(std::string_view name) {
-  const auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
-                               [name](const InternalCommand& c) { return c.name == name; });
-  return it == std::end(kCommands) ? nullptr : &*it;
-}
-
-// The characters that separate words of a command line, as COMMAND splits them.
-bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '='; }
-
-std::vector<std::string> SplitWords(std::string_view text) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsDelimiter(text[i])) ++i;
-    const size_t start = i;
-    while (i < text.size() && !IsDelimiter(text[i])) ++i;
-    if (i > start) words.emplace_back(text.substr(start, i - start));
-  }
-  return words;
-}
-
-struct Redirection {
-  std::string input, output;
-  bool append = false;
-  bool missing_name = false;
-};
-
-// One stage of a pipe without its redirections, which go to `r`. A redirection's name ends
-// where the next word could start, so taking it out leaves the words apart ("echo hi>x.txt"
-// echoes "hi", "echo hi >x.txt" "hi ").
-std::string TakeRedirections(std::string_view stage, Redirection& r) {
-  std::string rest;
-  size_t i = 0;
-  while (i < stage.size()) {
-    const char c = stage[i++];
-    if (c != '<' && c != '>') {
-      rest += c;
-      continue;
-    }
-    const bool append = c == '>' && i < stage.size() && stage[i] == '>';
-    if (append) ++i;
-    while (i < stage.size() && IsDelimiter(stage[i])) ++i;
-    const size_t start = i;
-    while (i < stage.size() && !IsDelimiter(stage[i]) && stage[i] != '<' && stage[i] != '>') ++i;
-    std::string name(stage.substr(start, i - start));
-    if (name.empty()) r.missing_name = true;
-    if (c == '<') {
-      r.input = std::move(name);
-    } else {
-      r.output = std::move(name);
-      r.append = append;
-    }
-  }
-  return rest;
-}
 
 std::string_view ErrorText(int code) {
   switch (code) {
@@ -110,89 +56,59 @@ bool IsReadOnly(std::string_view name) {
   }
 }
 
-bool IsDriveChange(std::string_view word) {
-  return word.size() == 2 && word[1] == ':' &&
-         ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
+// Where a stage's output goes: the next stage, the console, or the file or device after > or
+// >>. Nothing when that file cannot be written, which has been said.
+std::optional<CommandOutput> OpenOutput(const ParsedStage& stage, bool pipe_out) {
+  const FileDevice device = MachineDevice(DeviceBase(stage.output));
+  if (device == FileDevice::Nul) return CommandOutput::Discard();
+  if (device == FileDevice::Console) return CommandOutput::Screen();
+  if (ReportMissingDevice(stage.output, true)) return std::nullopt;
+  if (stage.output.empty()) return pipe_out ? CommandOutput::Memory() : CommandOutput::Screen();
+  try {
+    return CommandOutput::ToFile(
+        M().dos.OpenFile(stage.output, stage.append ? FileMode::Append : FileMode::Output));
+  } catch (const DosError&) {
+    CommandMessage(IsReadOnly(stage.output) ? "Access denied" : "File creation error");
+    return std::nullopt;
+  }
 }
 
-// `piped` is what the stage before wrote; `pipe_out` says whether a stage follows to read this
-// one's output.
-std::optional<std::string> RunStage(std::string_view stage, std::optional<std::string> piped,
-                                    bool pipe_out) {
-  // A stage that fails still gives the next one its input: none.
-  const std::optional<std::string> nothing =
-      pipe_out ? std::optional<std::string>(std::string()) : std::nullopt;
-  Redirection redirection;
-  const std::string text = TakeRedirections(stage, redirection);
-  if (redirection.missing_name) {
-    CommandMessage("Syntax error");
-    return nothing;
-  }
-  CommandOutput out = pipe_out ? CommandOutput::Memory() : CommandOutput::Screen();
-  const FileDevice device = MachineDevice(DeviceBase(redirection.output));
-  if (device == FileDevice::Nul) {
-    out = CommandOutput::Discard();
-  } else if (device == FileDevice::Console) {
-    out = CommandOutput::Screen();
-  } else if (ReportMissingDevice(redirection.output, true)) {
-    return nothing;
-  } else if (!redirection.output.empty()) {
-    try {
-      out = CommandOutput::ToFile(M().dos.OpenFile(
-          redirection.output, redirection.append ? FileMode::Append : FileMode::Output));
-    } catch (const DosError&) {
-      CommandMessage(IsReadOnly(redirection.output) ? "Access denied" : "File creation error");
-      return nothing;
-    }
-  }
-  std::optional<std::string> input = std::move(piped);
-  if (!redirection.input.empty()) {
-    if (ReportMissingDevice(redirection.input, false)) return nothing;
-    if (!IsDeviceName(redirection.input) && !M().dos.Exists(redirection.input)) {
-      CommandMessage("File not found");
-      return nothing;
-    }
-    try {
-      input = ReadWholeFile(redirection.input);
-    } catch (const DosError& e) {
-      CommandMessage(ErrorText(e.code));
-      return nothing;
-    }
-  }
-
-  // The command word ends at a delimiter; an internal command also ends before "/", "\" or "."
-  // ("dir/b", "cd\", "cd.."), a program before "/".
-  size_t start = 0;
-  while (start < text.size() && (IsDelimiter(text[start]) || text[start] == '@')) ++start;
-  if (start == text.size()) return nothing;
-  size_t end = start;
-  while (end < text.size() && !IsDelimiter(text[end])) ++end;
-  std::string word = ToUpperAscii(std::string_view(text).substr(start, end - start));
-  const InternalCommand* command = FindCommand(word);
-  if (!command) {
-    const size_t cut = word.find_first_of("/\\.");
-    if (cut != std::string::npos && cut > 0 && FindCommand(word.substr(0, cut))) {
-      end = start + cut;
-      word.resize(cut);
-      command = FindCommand(word);
-    }
+// What the file or device after < holds; nothing when it cannot be read, which has been said.
+std::optional<std::string> ReadInput(std::string_view name) {
+  if (ReportMissingDevice(name, false)) return std::nullopt;
+  if (!IsDeviceName(name) && !M().dos.Exists(name)) {
+    CommandMessage("File not found");
+    return std::nullopt;
   }
   try {
-    if (command) {
-      CommandContext ctx{word, SplitWords(std::string_view(text).substr(end)), text.substr(end), out};
-      command->run(ctx);
-    } else if (IsDriveChange(word)) {
-      try {
-        M().dos.SetCurrentDrive(word[0]);
-      } catch (const DosError&) {
-        CommandMessage("Invalid drive specification");
+    return ReadWholeFile(name);
+  } catch (const DosError& e) {
+    CommandMessage(ErrorText(e.code));
+    return std::nullopt;
+  }
+}
+
+// Runs what the stage's word names, writing to `out`; a failure is reported as DOS reports it.
+void RunCommand(const ParsedStage& stage, CommandOutput& out,
+                const std::optional<std::string>& input) {
+  try {
+    switch (stage.kind) {
+      case ParsedStage::Kind::Empty: break;
+      case ParsedStage::Kind::Internal: {
+        CommandContext ctx{stage.word, stage.arguments, stage.tail, out};
+        FindCommand(stage.word)->run(ctx);
+        break;
       }
-    } else {
-      const size_t program_end = std::min(text.find('/', start), end);
-      const std::string_view program = std::string_view(text).substr(start, program_end - start);
-      if (!RunProgram(program, std::string_view(text).substr(program_end), out, input)) {
-        out.Line("Bad command or file name");
-      }
+      case ParsedStage::Kind::DriveChange:
+        try {
+          M().dos.SetCurrentDrive(stage.word[0]);
+        } catch (const DosError&) {
+          CommandMessage("Invalid drive specification");
+        }
+        break;
+      case ParsedStage::Kind::Program:
+        if (!RunProgram(stage.word, stage.tail, out, input)) out.Line("Bad command or file name");
+        break;
     }
     out.Close();
   } catch (const DosError& e) {
@@ -203,11 +119,40 @@ std::optional<std::string> RunStage(std::string_view stage, std::optional<std::s
     } catch (const DosError&) {
     }
   }
+}
+
+// `piped` is what the stage before wrote; `pipe_out` says whether a stage follows to read this
+// one's output.
+std::optional<std::string> RunStage(std::string_view text, std::optional<std::string> piped,
+                                    bool pipe_out) {
+  // A stage that fails still gives the next one its input: none.
+  const std::optional<std::string> nothing =
+      pipe_out ? std::optional<std::string>(std::string()) : std::nullopt;
+  const ParsedStage stage = ParseStage(text);
+  if (stage.missing_name) {
+    CommandMessage("Syntax error");
+    return nothing;
+  }
+  std::optional<CommandOutput> out = OpenOutput(stage, pipe_out);
+  if (!out) return nothing;
+  std::optional<std::string> input = std::move(piped);
+  if (!stage.input.empty()) {
+    input = ReadInput(stage.input);
+    if (!input) return nothing;
+  }
+  if (stage.kind == ParsedStage::Kind::Empty) return nothing;
+  RunCommand(stage, *out, input);
   if (!pipe_out) return std::nullopt;
-  return out.TakeMemory();
+  return out->TakeMemory();
 }
 
 }  // namespace
+
+const InternalCommand* FindCommand(std::string_view name) {
+  const auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
+                               [name](const InternalCommand& c) { return c.name == name; });
+  return it == std::end(kCommands) ? nullptr : &*it;
+}
 
 CommandOutput CommandOutput::Screen() { return CommandOutput(Sink::Screen); }
 CommandOutput CommandOutput::Discard() { return CommandOutput(Sink::Discard); }
@@ -217,18 +162,8 @@ CommandOutput CommandOutput::ToFile(std::unique_ptr<DosFile> file) {
 }
 
 void CommandOutput::Line(std::string_view text) {
-  switch (sink_) {
-    case Sink::Screen:
-      ConsoleWrite(text);
-      ConsoleWrite("\r\n");
-      break;
-    case Sink::File:
-      file_->Write(text);
-      file_->Write("\r\n");
-      break;
-    case Sink::Memory: memory_.append(text).append("\r\n"); break;
-    case Sink::Discard: break;
-  }
+  Text(text);
+  Text("\r\n");
 }
 
 void CommandOutput::Text(std::string_view text) {

@@ -71,6 +71,8 @@ struct InternalCommand {
   std::string_view name;
   CommandRoutine run;
 };
+// The internal command of that name (upper case); nullptr when there is none.
+const InternalCommand* FindCommand(std::string_view name);
 void CommandDir(CommandContext& ctx);
 void CommandDel(CommandContext& ctx);
 void CommandRen(CommandContext& ctx);

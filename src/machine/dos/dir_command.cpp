@@ -11,6 +11,7 @@
 #include "machine/dos/file_time.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 

@@ -9,17 +9,17 @@
 #include <system_error>
 
 #include "machine/dos/command.h"
+#include "machine/dos/descriptor.h"
 #include "machine/dos/drive_path.h"
 #include "machine/dos/host_error.h"
 #include "machine/dos/host_open.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kRenameAcrossDisks = 74;
 
 void CheckChannel(int channel) {
   if (channel < 1 || channel > kMaxChannels) throw DosError(err::kBadFileNameOrNumber);
@@ -56,24 +56,51 @@ DirEntry EntryOf(const fs::path& host, std::string name, bool directory, bool re
 
 // The descriptor as a FILE, when it is a plain file: what took the place of one meanwhile is
 // not there.
-std::FILE* AdoptRegularFile(int fd, const char* how) {
+std::FILE* AdoptRegularFile(Descriptor fd, const char* how) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    throw DosError(err::kFileNotFound);
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* file = ::fdopen(fd, how);
-  if (!file) {
-    const int error = errno;
-    ::close(fd);
-    ThrowHostError(error);
-  }
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) throw DosError(err::kFileNotFound);
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd.get(), how);
+  if (!file) ThrowHostError(errno);
+  fd.Release();
   std::setvbuf(file, nullptr, _IONBF, 0);  // DosFile does the buffering
   return file;
 }
 
-// The device a path names ("\\ZEF\\CON.TXT" is CON); 68 for one this machine lacks.
+// A name taken in a folder for a file being made: a failure before the file is handed over
+// gives it back.
+class TakenName {
+ public:
+  explicit TakenName(int folder) : folder_(folder) {}
+  ~TakenName() {
+    if (!name_.empty()) ::unlinkat(folder_, name_.c_str(), 0);
+  }
+  TakenName(const TakenName&) = delete;
+  TakenName& operator=(const TakenName&) = delete;
+  void Take(std::string name) { name_ = std::move(name); }
+  void Keep() { name_.clear(); }
+
+ private:
+  int folder_;
+  std::string name_;
+};
+
+// Copies the rest of `from` to `to` and answers how many bytes it copied.
+uint64_t CopyRest(int from, int to) {
+  char buffer[16384];
+  uint64_t copied = 0;
+  for (;;) {
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowHostError(errno);
+    if (n == 0) return copied;
+    if (::write(to, buffer, static_cast<size_t>(n)) != n) ThrowHostError(errno == 0 ? ENOSPC : errno);
+    copied += static_cast<uint64_t>(n);
+  }
+}
+
+// The device a path names ("\\ZEF\\CON.TXT" is CON); err::kDeviceUnavailable for one this
+// machine lacks.
 std::unique_ptr<DosFile> OpenDevice(std::string_view path, FileMode mode) {
   const std::string base = DeviceBase(path);
   const FileDevice device = MachineDevice(base);
@@ -191,85 +218,60 @@ std::unique_ptr<DosFile> Dos::OpenFile(std::string_view name, FileMode mode) con
   const fs::path& root = DriveOf(r.drive).folder;
   const bool writable = mode == FileMode::Binary && !(r.exists && r.read_only);
   const int flags = !writable ? O_RDONLY : r.exists ? O_RDWR : O_RDWR | O_CREAT | O_EXCL;
-  const int fd = OpenBeneath(root, r.target, flags | O_NONBLOCK);
-  if (fd < 0) ThrowOpenError(errno, r.exists);
-  std::FILE* file = AdoptRegularFile(fd, writable ? "r+b" : "rb");
+  Descriptor fd(OpenBeneath(root, r.target, flags | O_NONBLOCK));
+  if (!fd.is_open()) ThrowOpenError(errno, r.exists);
+  std::FILE* file = AdoptRegularFile(std::move(fd), writable ? "r+b" : "rb");
   return std::make_unique<DosFile>(file, mode, r.host, 0, writable);
 }
 
 std::unique_ptr<DosFile> Dos::OpenAside(const Resolved& r, FileMode mode) const {
   const fs::path& root = DriveOf(r.drive).folder;
-  const int folder = OpenBeneath(root, r.target.parent_path(), O_RDONLY | O_DIRECTORY);
-  if (folder < 0) ThrowOpenError(errno, true);
+  Descriptor folder(OpenBeneath(root, r.target.parent_path(), O_RDONLY | O_DIRECTORY));
+  if (!folder.is_open()) ThrowOpenError(errno, true);
   const std::string final_name = r.target.filename().string();
-  int old = -1;
+  Descriptor old;
   struct stat info {};
   if (r.exists) {
-    old = ::openat(folder, final_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (old < 0 || ::fstat(old, &info) != 0 || !S_ISREG(info.st_mode)) {
-      const int error = old < 0 ? errno : EACCES;
-      if (old >= 0) ::close(old);
-      ::close(folder);
-      ThrowOpenError(error, true);
-    }
+    old.Reset(::openat(folder.get(), final_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!old.is_open()) ThrowOpenError(errno, true);
+    if (::fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode)) ThrowOpenError(EACCES, true);
   }
   // A new file's name is taken at once, empty, so that a listing made meanwhile shows it, as
   // DOS's would; a failure takes it away again.
-  bool placeholder = false;
+  TakenName placeholder(folder.get());
   if (!r.exists) {
-    const int made = ::openat(folder, final_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (made < 0) {
-      const int error = errno;
-      ::close(folder);
-      ThrowOpenError(error, false);
-    }
-    ::close(made);
-    placeholder = true;
+    const Descriptor made(::openat(folder.get(), final_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!made.is_open()) ThrowOpenError(errno, false);
+    placeholder.Take(final_name);
   }
   // A hidden name of its own beside the file, which no listing shows.
   static std::mt19937_64 names{std::random_device{}()};
-  std::string aside;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    aside = ".zef-" + std::to_string(names() % 1000000000);
-    fd = ::openat(folder, aside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  std::string aside_name;
+  Descriptor aside;
+  for (int attempt = 0; !aside.is_open() && attempt < 100; ++attempt) {
+    aside_name = ".zef-" + std::to_string(names() % 1000000000);
+    aside.Reset(::openat(folder.get(), aside_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!aside.is_open() && errno != EEXIST) break;
   }
-  const int open_error = errno;
-  auto fail = [&](int error) {
-    if (fd >= 0) {
-      ::close(fd);
-      ::unlinkat(folder, aside.c_str(), 0);
-    }
-    if (old >= 0) ::close(old);
-    if (placeholder) ::unlinkat(folder, final_name.c_str(), 0);
-    ::close(folder);
-    ThrowHostError(error);
-  };
-  if (fd < 0) fail(open_error);
+  if (!aside.is_open()) ThrowHostError(errno);
+  TakenName aside_taken(folder.get());
+  aside_taken.Take(aside_name);
   uint64_t base = 0;
-  if (old >= 0) {
+  if (old.is_open()) {
     // The file's permissions carry over, but never its run bits: its content is DOS's now.
-    ::fchmod(fd, info.st_mode & 0666);
-    if (mode == FileMode::Append) {
-      char buffer[16384];
-      for (;;) {
-        const ssize_t n = ::read(old, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail(errno);
-        if (n == 0) break;
-        if (::write(fd, buffer, static_cast<size_t>(n)) != n) fail(errno == 0 ? ENOSPC : errno);
-        base += static_cast<uint64_t>(n);
-      }
-    }
-    ::close(old);
-    old = -1;
+    ::fchmod(aside.get(), info.st_mode & 0666);
+    if (mode == FileMode::Append) base = CopyRest(old.get(), aside.get());
+    old.Close();
   }
-  std::FILE* file = ::fdopen(fd, "r+b");
-  if (!file) fail(errno);
+  std::FILE* file = ::fdopen(aside.get(), "r+b");
+  if (!file) ThrowHostError(errno);
+  aside.Release();
   std::setvbuf(file, nullptr, _IONBF, 0);  // DosFile does the buffering
   auto out = std::make_unique<DosFile>(file, mode, r.host, base);
-  out->WriteAside(folder, aside, final_name, placeholder);
+  // From here the file itself gives the names back if it is never committed.
+  placeholder.Keep();
+  aside_taken.Keep();
+  out->WriteAside(std::move(folder), aside_name, final_name, !r.exists);
   return out;
 }
 
@@ -328,7 +330,7 @@ void Dos::Rename(std::string_view from, std::string_view to) {
   const Resolved source = Resolve(from);
   if (!source.exists) throw DosError(err::kFileNotFound);
   const Resolved target = Resolve(to);
-  if (source.drive != target.drive) throw DosError(kRenameAcrossDisks);
+  if (source.drive != target.drive) throw DosError(err::kRenameAcrossDisks);
   if (source.root || (target.exists && (target.directory || source.directory)) ||
       source.read_only || target.read_only || target.occupied || IsDeviceName(target.dos)) {
     throw DosError(err::kPathFileAccessError);

@@ -1,6 +1,6 @@
 #pragma once
-// DOS as the shell sees it: drives mapped onto host folders, file channels, the environment, the
-// command interpreter and the speaker service.
+// DOS as the shell sees it: drives mapped onto host folders, file channels, the environment and
+// the command interpreter.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "machine/dos/file.h"
-#include "util/ascii_case.h"
 
 namespace zef {
 
@@ -40,16 +39,18 @@ class Dos {
   void MapDrive(char letter, const std::filesystem::path& folder);
   bool HasDrive(char letter) const;
   char current_drive() const { return current_drive_; }
-  void SetCurrentDrive(char letter);           // 68 when the drive is not mapped
+  void SetCurrentDrive(char letter);  // err::kDeviceUnavailable when the drive is not mapped
   std::string CurrentDirectory(char letter) const;  // "\ZEF", upper case, from the root
-  void ChDir(std::string_view path);           // 76 when the directory or its drive does not exist
-  void MkDir(std::string_view path);           // 75 when the name exists
-  void RmDir(std::string_view path);           // 75 when not empty, the root or current
+  // err::kPathNotFound when the directory or its drive does not exist.
+  void ChDir(std::string_view path);
+  void MkDir(std::string_view path);  // err::kPathFileAccessError when the name exists
+  // err::kPathFileAccessError when not empty, the root or current.
+  void RmDir(std::string_view path);
 
   // The host file a DOS path names, matched case-insensitively component by component. For a
   // missing last component the path it would be created under (the name as typed, lower case).
-  // Errors: 64 bad name, 76 path not found, 68 no such drive, 75 a host link that leaves the
-  // drive or leads nowhere.
+  // Errors: err::kBadFileName, err::kPathNotFound, err::kDeviceUnavailable (no such drive),
+  // err::kPathFileAccessError (a host link that leaves the drive or leads nowhere).
   std::filesystem::path HostPath(std::string_view dos_path) const;
   std::optional<std::filesystem::path> FindExisting(std::string_view dos_path) const;
   // True when the path names an existing file (not a directory); never fails, so a caller can
@@ -69,23 +70,23 @@ class Dos {
   std::vector<DirEntry> Match(std::string_view pattern) const;
 
   // Files.
-  int FreeFile() const;  // lowest free channel; 67 when none
+  int FreeFile() const;  // lowest free channel; err::kTooManyFiles when none
   void Open(std::string_view name, FileMode mode, int channel);
-  // The same without a channel, for the machine's own programs. Input: 53 when missing. Binary
-  // creates a missing file, as BASIC does. Output and Append write aside until Commit. A file
-  // without its write bit is read-only, whoever runs the program: writing it is 75. A device
-  // name in any folder (NUL, CON, CLOCK$; PRN, AUX, COM1-4 and LPT1-3, which this machine
-  // lacks: 68) is the device.
+  // The same without a channel, for the machine's own programs. Input: err::kFileNotFound when
+  // missing. Binary creates a missing file, as BASIC does. Output and Append write aside until
+  // Commit. A file without its write bit is read-only, whoever runs the program: writing it is
+  // err::kPathFileAccessError. A device name in any folder (NUL, CON, CLOCK$; PRN, AUX, COM1-4
+  // and LPT1-3, which this machine lacks: err::kDeviceUnavailable) is the device.
   std::unique_ptr<DosFile> OpenFile(std::string_view name, FileMode mode) const;
   void Close(int channel);  // commits a written file, flushed to the disk
   void CloseAll();
   bool Eof(int channel);
-  DosFile& File(int channel);  // 52 when the channel is not open
-  // Delete with wildcards; 53 when nothing matches, 75 when one of them is read-only (and
-  // nothing is deleted).
+  DosFile& File(int channel);  // err::kBadFileNameOrNumber when the channel is not open
+  // Delete with wildcards; err::kFileNotFound when nothing matches, err::kPathFileAccessError
+  // when one of them is read-only (and nothing is deleted).
   void Kill(std::string_view pattern);
-  // Replaces an existing target in one step, and flushes the folder to the disk; 75 when either
-  // is read-only.
+  // Replaces an existing target in one step, and flushes the folder to the disk;
+  // err::kPathFileAccessError when either is read-only, err::kRenameAcrossDisks between drives.
   void Rename(std::string_view from, std::string_view to);
 
   // The environment (names in upper case).
@@ -97,11 +98,9 @@ class Dos {
   uint64_t environment_changes() const { return environment_changes_; }
 
   // The command interpreter that COMSPEC names: runs one command line and returns when it ends;
-  // an empty line runs it interactively until EXIT. 53 when COMSPEC is not set.
+  // an empty line runs it interactively until EXIT; err::kFileNotFound when COMSPEC is not set.
   void Shell(std::string_view command_line);
 
-  // The host program that runs real DOS programs, given the program's host path ("dosbox");
-  // empty when there is none.
   // The host command that real DOS programs are handed to: the emulator and its arguments, the
   // program's host path going after them. Empty: such programs are refused.
   void SetDosEmulator(std::vector<std::string> command) { dos_emulator_ = std::move(command); }
@@ -123,7 +122,7 @@ class Dos {
   struct Resolved;
   Resolved Resolve(std::string_view dos_path) const;
   std::unique_ptr<DosFile> OpenAside(const Resolved& r, FileMode mode) const;
-  const Drive& DriveOf(char letter) const;  // 68 when not mapped
+  const Drive& DriveOf(char letter) const;  // err::kDeviceUnavailable when not mapped
   bool IsOpen(const std::filesystem::path& host) const;
 
   std::array<std::optional<Drive>, 26> drives_;

@@ -32,24 +32,19 @@ long HolderOf(int fd) {
 
 DriveLock::DriveLock(const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / kLockName;
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  if (!TakeLock(fd)) {
+  Descriptor fd(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!fd.is_open()) return;
+  if (!TakeLock(fd.get())) {
     const bool held = errno == EAGAIN || errno == EACCES;
-    const long pid = held ? HolderOf(fd) : 0;
-    ::close(fd);
-    if (held) throw DriveInUse{folder, pid};
+    if (held) throw DriveInUse{folder, HolderOf(fd.get())};
     return;  // a file system without such locks
   }
-  fd_ = fd;
+  lock_file_ = std::move(fd);
   const std::string pid = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, pid.data(), pid.size(), 0) < 0) {
+  if (::ftruncate(lock_file_.get(), 0) != 0 ||
+      ::pwrite(lock_file_.get(), pid.data(), pid.size(), 0) < 0) {
     // The lock holds without its note; a second shell is only told less.
   }
-}
-
-DriveLock::~DriveLock() {
-  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace zef

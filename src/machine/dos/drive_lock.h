@@ -4,6 +4,8 @@
 // however it ends, so a killed shell never keeps the next one out.
 #include <filesystem>
 
+#include "machine/dos/descriptor.h"
+
 namespace zef {
 
 // Another process holds the drive; `pid` is 0 when it could not be told.
@@ -16,12 +18,9 @@ class DriveLock {
  public:
   // Throws DriveInUse. A folder where no lock file can be made (a read-only disk) goes unlocked.
   explicit DriveLock(const std::filesystem::path& folder);
-  ~DriveLock();
-  DriveLock(const DriveLock&) = delete;
-  DriveLock& operator=(const DriveLock&) = delete;
 
  private:
-  int fd_ = -1;
+  Descriptor lock_file_;
 };
 
 }  // namespace zef

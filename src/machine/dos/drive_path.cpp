@@ -9,6 +9,7 @@
 #include "machine/dos/dos.h"
 #include "machine/dos/drive_path.h"
 #include "machine/dos/host_error.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 

@@ -21,7 +21,7 @@ DosFile::DosFile(FileDevice device, FileMode mode, std::filesystem::path name)
     : device_(device), mode_(mode), host_path_(std::move(name)), base_(0) {}
 
 DosFile::~DosFile() {
-  if (folder_fd_ >= 0) {
+  if (folder_.is_open()) {
     Discard();
   } else {
     try {
@@ -33,38 +33,36 @@ DosFile::~DosFile() {
   if (file_) std::fclose(file_);
 }
 
-void DosFile::WriteAside(int folder_fd, std::string aside, std::string final_name,
+void DosFile::WriteAside(Descriptor folder, std::string aside, std::string final_name,
                          bool placeholder) {
-  folder_fd_ = folder_fd;
+  folder_ = std::move(folder);
   placeholder_ = placeholder;
   aside_ = std::move(aside);
   final_name_ = std::move(final_name);
 }
 
 void DosFile::Discard() {
-  if (folder_fd_ < 0) return;
-  ::unlinkat(folder_fd_, aside_.c_str(), 0);
-  if (placeholder_) ::unlinkat(folder_fd_, final_name_.c_str(), 0);
-  ::close(folder_fd_);
-  folder_fd_ = -1;
+  if (!folder_.is_open()) return;
+  ::unlinkat(folder_.get(), aside_.c_str(), 0);
+  if (placeholder_) ::unlinkat(folder_.get(), final_name_.c_str(), 0);
+  folder_.Close();
 }
 
 void DosFile::Commit(bool durable) {
   try {
     if (failure_ != 0) throw DosError(failure_);
     Flush();
-    if (folder_fd_ < 0) return;
+    if (!folder_.is_open()) return;
     if (durable && !SyncDescriptor(fileno(file_), host_path_)) throw DosError(err::kDeviceIoError);
-    if (::renameat(folder_fd_, aside_.c_str(), folder_fd_, final_name_.c_str()) != 0) {
+    if (::renameat(folder_.get(), aside_.c_str(), folder_.get(), final_name_.c_str()) != 0) {
       ThrowHostError(errno);
     }
   } catch (const DosError&) {
     Discard();
     throw;
   }
-  if (durable) SyncDescriptor(folder_fd_, host_path_.parent_path());
-  ::close(folder_fd_);
-  folder_fd_ = -1;
+  if (durable) SyncDescriptor(folder_.get(), host_path_.parent_path());
+  folder_.Close();
 }
 
 int DosFile::RefillFromConsole() {

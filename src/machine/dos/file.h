@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/dos/descriptor.h"
+
 namespace zef {
 
 enum class FileMode { Input, Output, Append, Binary };
@@ -16,13 +18,15 @@ enum class FileMode { Input, Output, Append, Binary };
 // which keeps nothing here) swallows writes and reads as empty, CON is the keyboard and screen.
 enum class FileDevice { None, Nul, Console };
 
-// No string of the machine holds more than its conventional memory; a longer binary read is 7.
+// No string of the machine holds more than its conventional memory; a longer binary read is
+// err::kOutOfMemory.
 inline constexpr size_t kMaxReadBytes = 640 * 1024;
 
 class DosFile {
  public:
   // Takes over an unbuffered host file; `base` is where the first read or write happens.
-  // `writable` is false for a binary file the host only lets us read (its writes are 70).
+  // `writable` is false for a binary file the host only lets us read (its writes are
+  // err::kPermissionDenied).
   DosFile(std::FILE* file, FileMode mode, std::filesystem::path host_path, uint64_t base = 0,
           bool writable = true);
   // A device in place of a host file.
@@ -33,10 +37,10 @@ class DosFile {
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
 
-  // The file is written under the hidden name `aside` in the folder `folder_fd` (taken over),
-  // to be renamed to `final_name` by Commit; `placeholder`: an empty file holds that name
-  // meanwhile, taken away when the file is thrown away.
-  void WriteAside(int folder_fd, std::string aside, std::string final_name, bool placeholder);
+  // The file is written under the hidden name `aside` in `folder`, to be renamed to
+  // `final_name` by Commit; `placeholder`: an empty file holds that name meanwhile, taken away
+  // when the file is thrown away.
+  void WriteAside(Descriptor folder, std::string aside, std::string final_name, bool placeholder);
   // Writes what is pending and puts a file written aside in place (flushed to the disk first,
   // file and folder, when `durable`). A failed write makes it throw that write's error, and the
   // file that was there stays as it was.
@@ -47,8 +51,8 @@ class DosFile {
   FileMode mode() const { return mode_; }
   const std::filesystem::path& host_path() const { return host_path_; }
 
-  // Sequential reading (Input and Binary): the next byte, or -1 at the end of the file. 54 on a
-  // file open for Output or Append.
+  // Sequential reading (Input and Binary): the next byte, or -1 at the end of the file.
+  // err::kBadFileMode on a file open for Output or Append.
   int Peek() {
     return begin_ < end_ ? static_cast<unsigned char>(buffer_[begin_]) : Refill();
   }
@@ -63,16 +67,17 @@ class DosFile {
   std::string_view Buffered() const { return {buffer_ + begin_, end_ - begin_}; }
   void Skip(size_t n) { begin_ += n; }
 
-  // Writing (Output, Append, Binary; 54 on Input): errors are 61 (disk full) or 57.
+  // Writing (Output, Append, Binary; err::kBadFileMode on Input): errors are err::kDiskFull or
+  // err::kDeviceIoError.
   void Write(std::string_view bytes);
   void Flush();
 
-  // Binary access (54 in the other modes). Bytes beyond the end of the file read as 0 and the
-  // position moves on over them.
+  // Binary access (err::kBadFileMode in the other modes). Bytes beyond the end of the file read
+  // as 0 and the position moves on over them.
   uint32_t Position();  // 0-based
   void Seek(uint32_t position);
   uint32_t Length();
-  std::string ReadBytes(size_t count);  // 7 beyond kMaxReadBytes
+  std::string ReadBytes(size_t count);  // err::kOutOfMemory beyond kMaxReadBytes
   uint8_t ReadByte();
   int16_t ReadInt16();  // little-endian
   int32_t ReadInt32();
@@ -91,7 +96,7 @@ class DosFile {
   std::FILE* file_ = nullptr;
   FileDevice device_ = FileDevice::None;
   FileMode mode_;
-  int folder_fd_ = -1;            // with a file written aside: its folder
+  Descriptor folder_;             // with a file written aside: its folder
   std::string aside_, final_name_;
   int failure_ = 0;               // the error of a write that failed, for Commit
   bool placeholder_ = false;

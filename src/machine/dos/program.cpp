@@ -9,6 +9,7 @@
 #include "machine/dos/command.h"
 #include "machine/dos/dos.h"
 #include "machine/machine.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 

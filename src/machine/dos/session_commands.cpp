@@ -5,6 +5,7 @@
 #include "machine/dos/dos.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
+#include "util/ascii_case.h"
 
 namespace zef {
 

@@ -1,5 +1,7 @@
 #include "machine/dos/dos.h"
 
+#include "util/ascii_case.h"
+
 namespace zef {
 
 namespace {

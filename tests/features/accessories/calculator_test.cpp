@@ -10,7 +10,6 @@
 #include "gfx/text.h"
 #include "support/drawing_test.h"
 #include "widgets/edge_probes.h"
-#include "widgets/message_boxes.h"
 #include "widgets/push_button.h"
 
 namespace zef {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/items.h"
+#include "base/numbers.h"
 #include "base/shell_state.h"
 #include "features/accessories/text_on_screen.h"
 #include "features/desktop/desktop.h"

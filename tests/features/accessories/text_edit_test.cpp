@@ -5,8 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "base/shell_state.h"
-#include "features/zdi/run_zdi.h"
 #include "gfx/chrome.h"
 #include "gfx/text.h"
 #include "support/drawing_test.h"

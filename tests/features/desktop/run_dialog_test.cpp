@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "base/settings.h"
-#include "base/shell_state.h"
 #include "features/desktop/desktop.h"
-#include "features/zdi/run_zdi.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
-#include "machine/errors.h"
 #include "support/audio_meter.h"
 #include "support/drawing_test.h"
 #include "widgets/edge_probes.h"
 #include "widgets/input_box.h"
-#include "widgets/message_boxes.h"
 #include "widgets/push_button.h"
 
 namespace zef {

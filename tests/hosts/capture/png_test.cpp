@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "machine/font.h"
+#include "machine/shown_screen.h"
 #include "support/test_machine.h"
 #include "util/cp437.h"
 

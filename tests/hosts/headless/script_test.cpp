@@ -10,6 +10,7 @@
 #include "hosts/capture/png.h"
 #include "machine/errors.h"
 #include "machine/mouse.h"
+#include "machine/shown_screen.h"
 #include "support/test_machine.h"
 #include "util/cp437.h"
 

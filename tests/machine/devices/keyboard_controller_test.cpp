@@ -1,7 +1,6 @@
 // The keyboard controller: the reset line pulsed through port 64h.
 #include <gtest/gtest.h>
 
-#include "machine/devices/devices.h"
 #include "machine/errors.h"
 #include "machine/port_test.h"
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -133,6 +134,32 @@ TEST_F(CopyTest, AFullDiskLeavesEveryDestinationAsItWas) {
   EXPECT_EQ(HostNames(), before);  // no partial file, nothing written aside left behind
   M().dos.Shell("copy hills.bmg weave.bmg");
   EXPECT_EQ(tm.ReadFile("ZEF/weave.bmg"), hills);
+}
+
+// A file that cannot be written aside gives back every descriptor it took on the way (the
+// folder, the old file, the file aside), whichever step failed.
+TEST_F(CopyTest, AWriteThatFailsLeavesNoDescriptorOpen) {
+  const auto open_descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  tm.WriteFile("ZEF/hills.bmg", std::string(10000, 'h'));
+  fs::create_directory(tm.disk / "ZEF/folder.txt");
+  Dos& dos = M().dos;
+  const auto before = open_descriptors();
+  const std::set<std::string> names = HostNames();
+  {
+    const FullDisk full;
+    // Appending copies the old file aside first, which the full disk stops half-way. (Which
+    // error that is depends on what the host left in errno: a short write sets none.)
+    EXPECT_NE(ErrorOf([&] { dos.OpenFile("hills.bmg", FileMode::Append); }), 0);
+    EXPECT_EQ(Shown("type b.txt >> hills.bmg"), "File creation error\n");
+  }
+  EXPECT_EQ(ErrorOf([&] { dos.OpenFile("folder.txt", FileMode::Output); }), err::kPathFileAccessError);
+  EXPECT_EQ(ErrorOf([&] { dos.OpenFile("nosuch\\new.txt", FileMode::Output); }), err::kPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { dos.OpenFile("nosuch.txt", FileMode::Input); }), err::kFileNotFound);
+  EXPECT_EQ(open_descriptors(), before);
+  EXPECT_EQ(HostNames(), names);
+  EXPECT_EQ(tm.ReadFile("ZEF/hills.bmg"), std::string(10000, 'h'));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "machine/dos/descriptor.h"
 #include "machine/dos/host_open.h"
 
 namespace zef {
@@ -14,28 +15,18 @@ int OpenBeneath(const std::filesystem::path& root, const std::filesystem::path& 
   const std::optional<std::filesystem::path> beneath = BeneathRoot(root, path);
   if (!beneath) return -1;
   const std::filesystem::path& relative = *beneath;
-  int folder = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return -1;
-  if (relative == ".") {
-    const int fd = ::openat(folder, ".", flags | O_CLOEXEC, mode);
-    const int saved = errno;
-    ::close(folder);
-    errno = saved;
-    return fd;
-  }
+  Descriptor folder(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.is_open()) return -1;
+  if (relative == ".") return ::openat(folder.get(), ".", flags | O_CLOEXEC, mode);
   for (auto part = relative.begin(); part != relative.end();) {
     const std::filesystem::path name = *part;
     const bool last = ++part == relative.end();
-    const int next = last ? ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode)
-                          : ::openat(folder, name.c_str(),
-                                     O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int saved = errno;
-    ::close(folder);
-    errno = saved;
-    if (next < 0) return -1;
-    folder = next;
+    folder.Reset(last ? ::openat(folder.get(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode)
+                      : ::openat(folder.get(), name.c_str(),
+                                 O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.is_open()) return -1;
   }
-  return folder;
+  return folder.Release();
 }
 
 bool SyncDescriptor(int fd, const std::filesystem::path& what) {
@@ -45,11 +36,8 @@ bool SyncDescriptor(int fd, const std::filesystem::path& what) {
 }
 
 bool SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = SyncDescriptor(fd, folder);
-  ::close(fd);
-  return synced;
+  const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return fd.is_open() && SyncDescriptor(fd.get(), folder);
 }
 
 }  // namespace zef

@@ -12,6 +12,7 @@
 
 #include "machine/dos/command.h"
 #include "machine/dos/console.h"
+#include "machine/dos/descriptor.h"
 #include "machine/machine.h"
 #include "util/cp437.h"
 
@@ -27,27 +28,6 @@ constexpr size_t kReadChunk = 4096;
 constexpr size_t kOutputPerTurn = 64 * 1024;
 // More than any pipe holds: what is left when the program has ended.
 constexpr size_t kOutputAtEnd = 2 * 1024 * 1024;
-
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  void Reset(int fd) {
-    Close();
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // The started program: killed with its whole process group unless it was waited for.
 class Child {
@@ -112,7 +92,7 @@ class Utf8Decoder {
 
 // One stream from the program: what it writes, until its end.
 struct OutputStream {
-  Fd fd;
+  Descriptor fd;
   bool to_console = true;
   Utf8Decoder decoder;
 };
@@ -121,7 +101,7 @@ struct OutputStream {
 bool Drain(OutputStream& stream, CommandOutput& out, size_t limit) {
   char buffer[kReadChunk];
   size_t taken = 0;
-  while (stream.fd.get() >= 0 && taken < limit) {
+  while (stream.fd.is_open() && taken < limit) {
     const ssize_t n = ::read(stream.fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
@@ -138,7 +118,7 @@ bool Drain(OutputStream& stream, CommandOutput& out, size_t limit) {
     }
     taken += static_cast<size_t>(n);
   }
-  return stream.fd.get() >= 0;
+  return stream.fd.is_open();
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
@@ -200,12 +180,12 @@ int RunHostProcess(const HostCommand& command, CommandOutput& out,
   // reading fails quietly instead of raising SIGPIPE in the shell.
   int pair[2], output_pipe[2], error_pipe[2] = {-1, -1};
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) throw HostStartError{errno};
-  Fd to_child(pair[0]), child_input(pair[1]);
+  Descriptor to_child(pair[0]), child_input(pair[1]);
   if (::pipe2(output_pipe, O_CLOEXEC) != 0) throw HostStartError{errno};
   OutputStream output, errors;
   output.fd.Reset(output_pipe[0]);
   output.to_console = out.to_screen();
-  Fd child_output(output_pipe[1]), child_errors;
+  Descriptor child_output(output_pipe[1]), child_errors;
   if (!out.to_screen()) {
     if (::pipe2(error_pipe, O_CLOEXEC) != 0) throw HostStartError{errno};
     errors.fd.Reset(error_pipe[0]);
@@ -214,13 +194,13 @@ int RunHostProcess(const HostCommand& command, CommandOutput& out,
 
   Child child;
   child.pid_ = Start(command, child_input.get(), child_output.get(),
-                     child_errors.get() >= 0 ? child_errors.get() : child_output.get());
+                     child_errors.is_open() ? child_errors.get() : child_output.get());
   child_input.Close();
   child_output.Close();
   child_errors.Close();
   SetNonBlocking(to_child.get());
   SetNonBlocking(output.fd.get());
-  if (errors.fd.get() >= 0) SetNonBlocking(errors.fd.get());
+  if (errors.fd.is_open()) SetNonBlocking(errors.fd.get());
 
   std::string pending = input.value_or("");
   bool close_input = input.has_value();  // once what is pending has gone
@@ -233,7 +213,7 @@ int RunHostProcess(const HostCommand& command, CommandOutput& out,
       M().screen.Print("^C", true);
       editor.Clear();
       ::kill(-child.pid_, ++interrupts > 1 ? SIGKILL : SIGINT);
-    } else if (!key.empty() && !input && to_child.get() >= 0 && !close_input) {
+    } else if (!key.empty() && !input && to_child.is_open() && !close_input) {
       if (key.size() == 1 && key[0] == kCtrlZ) {
         M().screen.Print("^Z", true);
         pending += Cp437ToUtf8(editor.text());
@@ -245,7 +225,7 @@ int RunHostProcess(const HostCommand& command, CommandOutput& out,
       }
     }
 
-    if (!pending.empty() && to_child.get() >= 0) {
+    if (!pending.empty() && to_child.is_open()) {
       const ssize_t n = ::send(to_child.get(), pending.data(), pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n > 0) {
         pending.erase(0, static_cast<size_t>(n));
@@ -258,9 +238,9 @@ int RunHostProcess(const HostCommand& command, CommandOutput& out,
 
     pollfd fds[3];
     nfds_t count = 0;
-    if (output.fd.get() >= 0) fds[count++] = pollfd{output.fd.get(), POLLIN, 0};
-    if (errors.fd.get() >= 0) fds[count++] = pollfd{errors.fd.get(), POLLIN, 0};
-    if (!pending.empty() && to_child.get() >= 0) fds[count++] = pollfd{to_child.get(), POLLOUT, 0};
+    if (output.fd.is_open()) fds[count++] = pollfd{output.fd.get(), POLLIN, 0};
+    if (errors.fd.is_open()) fds[count++] = pollfd{errors.fd.get(), POLLIN, 0};
+    if (!pending.empty() && to_child.is_open()) fds[count++] = pollfd{to_child.get(), POLLOUT, 0};
     ::poll(fds, count, kPollMillis);
     Drain(output, out, kOutputPerTurn);
     Drain(errors, out, kOutputPerTurn);
