@@ -97,19 +97,19 @@ bool BrowserHost::Impl::Pump() {
     if (kind == PageEvent::None) break;
     switch (kind) {
       case PageEvent::Move:
-        M().mouse.MoveTo(std::clamp(fields[0], 0, kScreenWidth - 1), std::clamp(fields[1], 0, kScreenHeight - 1));
+        served().mouse.MoveTo(std::clamp(fields[0], 0, kScreenWidth - 1), std::clamp(fields[1], 0, kScreenHeight - 1));
         input = true;
         break;
       case PageEvent::Button:
         if (fields[0] != 0 && fields[0] != 1) break;
-        buttons.Set(M().mouse, fields[0], fields[1] != 0, Now());
+        buttons.Set(served().mouse, fields[0], fields[1] != 0, Now());
         input = true;
         break;
       case PageEvent::Key:
         input |= Key(text.data(), fields[0] != 0);
         break;
       case PageEvent::Text:
-        input |= TypeText(M().keyboard, text.data());
+        input |= TypeText(served().keyboard, text.data());
         break;
       case PageEvent::Screenshot:
         Screenshot();
@@ -129,12 +129,12 @@ bool BrowserHost::Impl::Pump() {
 
 // A named key, or a letter the page sends as a key only with Ctrl (and without Alt).
 bool BrowserHost::Impl::Key(std::string_view name, bool ctrl) {
-  return PushKey(M().keyboard, HostKeyNamed(name), name.size() == 1 ? name[0] : '\0', ctrl);
+  return PushKey(served().keyboard, HostKeyNamed(name), name.size() == 1 ? name[0] : '\0', ctrl);
 }
 
 void BrowserHost::Impl::Present(uint64_t now) {
-  const ScreenDevice& screen = M().screen;
-  const MouseDriver& mouse = M().mouse;
+  const ScreenDevice& screen = served().screen;
+  const MouseDriver& mouse = served().mouse;
   const std::array<Rgb, kInkCount> ink_colours = InkColours(screen);
   std::array<uint8_t, kInkCount * 4> colours{};
   for (int i = 0; i < kInkCount; ++i) StoreRgba(ink_colours[i], &colours[i * 4]);
@@ -164,7 +164,7 @@ void BrowserHost::Impl::Sink(const int16_t* stereo, size_t frames) {
 }
 
 void BrowserHost::Impl::Screenshot() {
-  const ScreenDevice& screen = M().screen;
+  const ScreenDevice& screen = served().screen;
   const std::vector<uint8_t> shown = ShownIndices(screen);
   std::vector<uint8_t> picture(shown.size() * 4);
   for (size_t i = 0; i < shown.size(); ++i) StoreRgba(screen.palette(shown[i]), &picture[i * 4]);
@@ -189,6 +189,7 @@ BrowserHost::BrowserHost(const BrowserOptions& options) : RealTimeHost(std::make
 BrowserHost::~BrowserHost() = default;
 
 void BrowserHost::Attach(Machine& machine) {
+  impl().machine = &machine;
   machine.audio.SetSink([impl = &impl()](const int16_t* stereo, size_t frames) { impl->Sink(stereo, frames); });
 }
 

@@ -7,13 +7,13 @@
 
 namespace zef {
 
-void AudioFeed::Render(uint64_t now) {
+void AudioFeed::Render(Machine& machine, uint64_t now) {
   last_render_ = now;
-  M().audio.RenderUntil(now);
+  machine.audio.RenderUntil(now);
 }
 
-bool AudioFeed::Active(uint64_t now) const {
-  return device_ && (silent_run_ <= kSilenceKept || M().devices->Sounding(now));
+bool AudioFeed::Active(const Machine& machine, uint64_t now) const {
+  return device_ && (silent_run_ <= kSilenceKept || machine.devices->Sounding(now));
 }
 
 AudioFeed::Block AudioFeed::Take(const int16_t* stereo, size_t frames) {

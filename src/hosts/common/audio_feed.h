@@ -9,6 +9,8 @@
 
 namespace zef {
 
+struct Machine;
+
 class AudioFeed {
  public:
   static constexpr uint64_t kBlockMicros = 3000;           // how often sound is handed over
@@ -18,14 +20,14 @@ class AudioFeed {
   void SetDevice(bool present) { device_ = present; }
 
   // Mixes everything up to `now` (the sink takes it at once).
-  void Render(uint64_t now);
+  void Render(Machine& machine, uint64_t now);
   // The same, when a block is due.
-  void RenderDue(uint64_t now) {
-    if (now - last_render_ >= kBlockMicros) Render(now);
+  void RenderDue(Machine& machine, uint64_t now) {
+    if (now - last_render_ >= kBlockMicros) Render(machine, now);
   }
   uint64_t NextBlock() const { return last_render_ + kBlockMicros; }
   // Sound is playing, or a device has just begun a sound that must reach the speaker at once.
-  bool Active(uint64_t now) const;
+  bool Active(const Machine& machine, uint64_t now) const;
 
   // What a mixed block is to the device: sound, silence between sounds that it still plays, or
   // silence past that, which it is not handed.

@@ -11,7 +11,7 @@ namespace {
 
 // Sound and the frame, when due.
 void Tend(RealTimeBackend& host, uint64_t now) {
-  host.feed.RenderDue(now);
+  host.feed.RenderDue(host.served(), now);
   if (!host.FrameDue(now)) return;
   host.MarkPresented(now);
   host.Present(now);
@@ -30,7 +30,7 @@ bool TendPoll(RealTimeBackend& host, Poll what, uint64_t now) {
   const bool input = PumpWhenDue(host, now);
   Tend(host, now);
   if (what == Poll::PortRead) host.ports_read = true;
-  const uint64_t generation = M().screen.generation();
+  const uint64_t generation = host.served().screen.generation();
   const bool busy = input || generation != host.seen_generation;
   host.seen_generation = generation;
   if (busy) host.idle_polls = 0;
@@ -42,7 +42,7 @@ bool TendPoll(RealTimeBackend& host, Poll what, uint64_t now) {
 void SleepToNextChange(RealTimeBackend& host, uint64_t now) {
   host.idle_polls = 0;
   // A sound begun since the last block keeps the host awake to feed it.
-  host.feed.Render(now);
+  host.feed.Render(host.served(), now);
   uint64_t until = host.NextWake(now, NextClockTick(host.clock_start, now));
   if (host.ports_read) until = std::min(until, now + kPortWaitMicros);
   host.ports_read = false;
@@ -65,7 +65,7 @@ void Serve(RealTimeBackend& host, Poll what) {
 void ServePoll(RealTimeBackend& host, Poll what) {
   if (what == Poll::Pointer || what == Poll::Keyboard) host.InputRead();
   if (what != Poll::Pointer) return Serve(host, what);
-  host.buttons.ReleaseSeen(M().mouse, host.Now());
+  host.buttons.ReleaseSeen(host.served().mouse, host.Now());
   Serve(host, what);
   host.buttons.MarkRead();
 }
@@ -79,7 +79,7 @@ void PacedDelay(RealTimeBackend& host, uint64_t micros) {
     PumpWhenDue(host, now);
     Tend(host, now);
     if (now >= until) break;
-    host.feed.Render(now);
+    host.feed.Render(host.served(), now);
     host.Sleep(now, host.NextWake(now, until));
     now = host.Now();
   }

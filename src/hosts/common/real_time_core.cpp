@@ -4,10 +4,18 @@
 
 #include "hosts/common/cursor_blink.h"
 #include "machine/machine.h"
+#include "util/abort_with.h"
 
 namespace zef {
 
-bool RealTimeCore::Dirty(uint64_t now) const { return force_present || presented.Changed(M().screen, M().mouse, now); }
+Machine& RealTimeCore::served() const {
+  if (machine == nullptr) [[unlikely]] AbortWith("a real-time host served polls before a machine was attached to it");
+  return *machine;
+}
+
+bool RealTimeCore::Dirty(uint64_t now) const {
+  return force_present || presented.Changed(served().screen, served().mouse, now);
+}
 
 bool RealTimeCore::FrameDue(uint64_t now) const {
   if (!first_frame_due && now < kFirstFrameLatestMicros) return false;
@@ -15,7 +23,7 @@ bool RealTimeCore::FrameDue(uint64_t now) const {
 }
 
 void RealTimeCore::MarkPresented(uint64_t now) {
-  presented.Shown(M().screen, M().mouse, now);
+  presented.Shown(served().screen, served().mouse, now);
   force_present = false;
   last_present = now;
 }
@@ -24,8 +32,8 @@ uint64_t RealTimeCore::NextWake(uint64_t now, uint64_t until) const {
   uint64_t wake = until;
   if (!first_frame_due) wake = std::min(wake, std::max(now, kFirstFrameLatestMicros));
   else if (Dirty(now)) wake = std::min(wake, last_present + frame_micros);
-  if (M().screen.mode() == ScreenMode::Text) wake = std::min(wake, NextCursorBlink(now));
-  if (feed.Active(now)) wake = std::min(wake, feed.NextBlock());
+  if (served().screen.mode() == ScreenMode::Text) wake = std::min(wake, NextCursorBlink(now));
+  if (feed.Active(served(), now)) wake = std::min(wake, feed.NextBlock());
   return std::max(wake, now);
 }
 

@@ -10,6 +10,8 @@
 
 namespace zef {
 
+struct Machine;
+
 inline constexpr uint64_t kDefaultFrameMicros = 1000000 / 60;  // one refresh of a 60 Hz display
 // Until the shell first reads its input it is still drawing: a host that holds its first frame
 // back shows none before then, or this long.
@@ -34,7 +36,10 @@ struct RealTimeCore {
   // The earliest moment something may need doing: the end of a wait (`until`), the next frame to
   // show, the cursor's blink, the next sound block to hand over.
   uint64_t NextWake(uint64_t now, uint64_t until) const;
+  // The machine served, from the host's Attach on.
+  Machine& served() const;
 
+  Machine* machine = nullptr;
   double clock_start;                         // time of day at start, seconds since midnight
   uint64_t frame_micros = kDefaultFrameMicros;
 

@@ -95,7 +95,6 @@ struct WindowHost::Impl : RealTimeBackend {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   SDL_Window* window = nullptr;
   SDL_AudioDeviceID audio = 0;
-  Machine* machine = nullptr;
 
   // The frame: what the screen, the text cursor and the pointer make, and what the window shows.
   std::vector<uint8_t> composed = std::vector<uint8_t>(size_t{kScreenWidth} * kScreenHeight);
@@ -177,7 +176,7 @@ void WindowHost::Impl::MovePointer(int window_x, int window_y) {
   const SDL_Rect dest = Fit(width, height, shown_height);
   const auto x = static_cast<int64_t>(window_x - dest.x) * kScreenWidth / dest.w;
   const auto y = static_cast<int64_t>(window_y - dest.y) * kScreenHeight / dest.h;
-  M().mouse.MoveTo(static_cast<int>(std::clamp<int64_t>(x, 0, kScreenWidth - 1)),
+  served().mouse.MoveTo(static_cast<int>(std::clamp<int64_t>(x, 0, kScreenWidth - 1)),
                    static_cast<int>(std::clamp<int64_t>(y, 0, kScreenHeight - 1)));
 }
 
@@ -208,7 +207,7 @@ bool WindowHost::Impl::Pump() {
       case SDL_MOUSEBUTTONUP:
         if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) break;
         MovePointer(event.button.x, event.button.y);
-        buttons.Set(M().mouse, event.button.button == SDL_BUTTON_LEFT ? 0 : 1, event.type == SDL_MOUSEBUTTONDOWN, Now());
+        buttons.Set(served().mouse, event.button.button == SDL_BUTTON_LEFT ? 0 : 1, event.type == SDL_MOUSEBUTTONDOWN, Now());
         input = true;
         break;
       case SDL_KEYDOWN:
@@ -237,17 +236,17 @@ bool WindowHost::Impl::Key(const SDL_KeyboardEvent& event) {
     return false;
   }
   // Control letters come as no text: the BIOS gives them as control codes.
-  return PushKey(M().keyboard, HostKeyOf(sym, mod), LetterOf(sym), ctrl && !alt);
+  return PushKey(served().keyboard, HostKeyOf(sym, mod), LetterOf(sym), ctrl && !alt);
 }
 
 bool WindowHost::Impl::Text(const char* utf8) {
   if (SDL_GetModState() & KMOD_LALT) return false;
-  return TypeText(M().keyboard, utf8);
+  return TypeText(served().keyboard, utf8);
 }
 
 void WindowHost::Impl::Compose(uint64_t now) {
-  const ScreenDevice& screen = M().screen;
-  const MouseDriver& mouse = M().mouse;
+  const ScreenDevice& screen = served().screen;
+  const MouseDriver& mouse = served().mouse;
   const std::array<Rgb, kInkCount> inks = InkColours(screen);
   std::transform(inks.begin(), inks.end(), colours.begin(),
                  [](Rgb c) { return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b; });
@@ -374,7 +373,7 @@ void WindowHost::Impl::Screenshot() {
     // Written aside and then moved into place: whoever watches the folder never sees half a file.
     auto part = path;
     part += ".part";
-    WritePng(part, M().screen);
+    WritePng(part, served().screen);
     std::filesystem::rename(part, path);
     std::fprintf(stderr, "zef: screenshot saved to %s\n", path.string().c_str());
   } catch (const std::exception& e) {

@@ -37,29 +37,29 @@ TEST(AudioFeed, SilenceAfterASoundIsHandedOverOnlyAsLongAsTheGapKept) {
 
 TEST_F(MachineTest, TheFeedStaysActiveWhileSoundOrItsGapLastsOrADeviceSounds) {
   AudioFeed feed;
-  EXPECT_FALSE(feed.Active(0)) << "nothing sounds yet";
+  EXPECT_FALSE(feed.Active(tm.machine, 0)) << "nothing sounds yet";
   Feed(feed, true);
-  EXPECT_TRUE(feed.Active(0));
-  while (Feed(feed, false) != AudioFeed::Block::Dropped) EXPECT_TRUE(feed.Active(0));
-  EXPECT_FALSE(feed.Active(0)) << "past the gap kept";
+  EXPECT_TRUE(feed.Active(tm.machine, 0));
+  while (Feed(feed, false) != AudioFeed::Block::Dropped) EXPECT_TRUE(feed.Active(tm.machine, 0));
+  EXPECT_FALSE(feed.Active(tm.machine, 0)) << "past the gap kept";
 
   // A tone begun since the last block must reach the speaker, though the blocks so far were silent.
   tm.machine.devices->speaker.Tone(440, 1000, 100000);
-  EXPECT_TRUE(feed.Active(1000));
+  EXPECT_TRUE(feed.Active(tm.machine, 1000));
   feed.SetDevice(false);
-  EXPECT_FALSE(feed.Active(1000)) << "no device waits for the sound";
+  EXPECT_FALSE(feed.Active(tm.machine, 1000)) << "no device waits for the sound";
 }
 
 TEST_F(MachineTest, BlocksAreMixedAtTheirCadence) {
   AudioFeed feed;
   uint64_t mixed = 0;
   tm.machine.audio.SetSink([&](const int16_t*, size_t frames) { mixed += frames; });
-  feed.RenderDue(AudioFeed::kBlockMicros - 1);
+  feed.RenderDue(tm.machine, AudioFeed::kBlockMicros - 1);
   EXPECT_EQ(mixed, 0u) << "a block before its time";
-  feed.RenderDue(AudioFeed::kBlockMicros);
+  feed.RenderDue(tm.machine, AudioFeed::kBlockMicros);
   EXPECT_EQ(mixed, AudioOutput::FrameAt(AudioFeed::kBlockMicros));
   EXPECT_EQ(feed.NextBlock(), 2 * AudioFeed::kBlockMicros);
-  feed.Render(AudioFeed::kBlockMicros + 10);
+  feed.Render(tm.machine, AudioFeed::kBlockMicros + 10);
   EXPECT_EQ(mixed, AudioOutput::FrameAt(AudioFeed::kBlockMicros + 10)) << "mixed at once when asked";
   EXPECT_EQ(feed.NextBlock(), 2 * AudioFeed::kBlockMicros + 10);
   tm.machine.audio.SetSink(nullptr);

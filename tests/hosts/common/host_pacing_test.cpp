@@ -43,6 +43,7 @@ class HostPacingTest : public MachineTest {
  protected:
   HostPacingTest() {
     tm.machine.screen.EnterGraphics();
+    host.machine = &tm.machine;
     ServePoll(host, Poll::Clock);  // the first frame, shown
   }
   // Polls that find nothing new, until the host sleeps (or too many have gone by).

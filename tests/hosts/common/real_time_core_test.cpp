@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "hosts/common/cursor_blink.h"
 #include "machine/devices/devices.h"
 #include "support/test_machine.h"
@@ -15,7 +14,10 @@ constexpr uint64_t kFar = 10000000;  // a wait that ends long after anything els
 
 class RealTimeCoreTest : public MachineTest {
  protected:
-  RealTimeCoreTest() { tm.machine.screen.EnterGraphics(); }
+  RealTimeCoreTest() {
+    tm.machine.screen.EnterGraphics();
+    shown.machine = held.machine = &tm.machine;
+  }
   void Draw() { tm.machine.screen.FilledBox(0, 0, 9, 9, 4); }
 
   RealTimeCore shown{0, RealTimeCore::FirstFrame::Shown};
@@ -32,6 +34,21 @@ TEST_F(RealTimeCoreTest, FramesFollowChangesAtMostOnceAFrame) {
   shown.MarkPresented(kDefaultFrameMicros);
   shown.force_present = true;  // the host lost what it showed
   EXPECT_TRUE(shown.FrameDue(kDefaultFrameMicros + 1)) << "a lost frame is shown again at once";
+}
+
+TEST_F(RealTimeCoreTest, TheHostWatchesTheMachineItServesNotTheCurrentOne) {
+  shown.MarkPresented(0);
+  TestMachine other;  // made last, so the current machine
+  other.machine.screen.EnterGraphics();
+  other.machine.screen.FilledBox(0, 0, 9, 9, 4);
+  EXPECT_FALSE(shown.FrameDue(kFar)) << "a change on another machine";
+  Draw();
+  EXPECT_TRUE(shown.FrameDue(kFar));
+}
+
+TEST(RealTimeCoreDeathTest, ServingBeforeAMachineIsAttachedStopsWithAMessage) {
+  const RealTimeCore core{0, RealTimeCore::FirstFrame::Shown};
+  EXPECT_DEATH((void)core.served(), "before a machine was attached");
 }
 
 TEST_F(RealTimeCoreTest, TheCursorsBlinkIsAChange) {
@@ -74,7 +91,7 @@ TEST_F(RealTimeCoreTest, SoundWakesTheHostForItsNextBlock) {
   shown.MarkPresented(0);
   tm.machine.audio.SetSink([&](const int16_t* stereo, size_t frames) { shown.feed.Take(stereo, frames); });
   tm.machine.devices->speaker.Tone(440, 0, 1000000);
-  shown.feed.Render(4000);
+  shown.feed.Render(tm.machine, 4000);
   EXPECT_EQ(shown.NextWake(4000, kFar), 4000 + AudioFeed::kBlockMicros);
   shown.feed.SetDevice(false);
   EXPECT_EQ(shown.NextWake(4000, kFar), kFar) << "no device to feed";

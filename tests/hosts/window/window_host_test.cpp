@@ -38,6 +38,7 @@ TEST(WindowHostInput, AClickWithinOneBatchOfEventsLastsAsAQuickClick) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   WindowHost host(WindowOptions{});
   Machine machine(host);
+  host.Attach(machine);
   int16_t left = 0, right, x, y;
   MouseStatus(left, right, x, y);  // the first events are handled
 
@@ -96,6 +97,7 @@ TEST(WindowHostFrames, FramesFollowChangesAndTheDisplayRefreshOnly) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   WindowHost host(WindowOptions{});
   Machine machine(host);
+  host.Attach(machine);
   ASSERT_NE(TheWindow(), nullptr);
   constexpr uint64_t kRefresh = 1000000 / 60;
   machine.screen.EnterGraphics();
