@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/shell.h"
+#include "base/shell_state.h"
 #include "hosts/rig/headless_rig.h"
 #include "hosts/rig/scratch_folder.h"
 #include "machine/errors.h"
@@ -20,7 +21,10 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 
   for (auto _ : state) {
     auto rig = std::make_unique<zef::HeadlessRig>(disk.path());
-    rig->FreshShell();
+    // The shell's state on the stack, as the program keeps it: made on the heap after the rig, it
+    // let the allocator hand the machine's memory back to the system at each pass, and the pass
+    // then timed the page faults of taking it again.
+    zef::ShellState shell;
     // The first frame is up once the pointer shows and the shell polls.
     rig->host.SetFeeder([&machine = rig->machine](uint64_t) {
       if (machine.mouse.pointer_visible()) throw zef::HostQuit{};
