@@ -30,9 +30,16 @@ cmake --build build-release -j"$jobs"
 install_missing emscripten chromium-headless-shell nodejs
 command -v npm >/dev/null || install_missing npm
 export NODE_PATH=/usr/share/nodejs
+# Debian 12's Node.js is 18; the page's tests and measurements keep to what it has.
+node_major=$(node -p 'process.versions.node.split(".")[0]')
+if ((node_major < 18)); then
+  echo "The browser tests need Node.js 18 or newer; $(command -v node) is $(node --version)." >&2
+  exit 1
+fi
+echo "The browser tests run on Node.js $(node --version) ($(command -v node))."
 emcmake cmake -S . -B build-web -DZEF_WERROR=ON >/dev/null
 cmake --build build-web -j"$jobs"
 (cd web/test && npm ci --no-audit --no-fund --loglevel=error)
-ZEF_BINARY="$PWD/build/zef" node --test --test-concurrency=1 web/test/
+ZEF_BINARY="$PWD/build/zef" node --test --test-concurrency=1 web/test/*.test.mjs
 
 echo "All tests passed, in the plain build, under the sanitizers and in the browser; the Release build builds."
