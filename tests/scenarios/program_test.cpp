@@ -166,6 +166,47 @@ TEST_F(Program, AMissingZefdirEndsOnTheErrorScreenWithCode53) {
   EXPECT_FALSE(ReadPngIndices(dir / "end.png").empty());
 }
 
+// Error 62 stays error 62 on the screen; standard error names the file read past its end, and
+// says how to mend it when its line feeds stand alone, as in a file written on Linux.
+TEST_F(Program, ReadingPastTheEndOfAFileNamesItAndWhatMendsIt) {
+  const fs::path item = disk / "zef" / "desktop" / "note.zdi", ini = disk / "zef" / "zef2.ini";
+  const std::string sample_ini = ReadBytes(ini);
+  std::string lf_ini = sample_ini;
+  lf_ini.erase(std::remove(lf_ini.begin(), lf_ini.end(), '\r'), lf_ini.end());
+  const struct {
+    const char* what;
+    fs::path file;
+    std::string text;
+    std::string told;
+  } cases[] = {
+      {"an item with LF line ends", item, "[NAME]\nNote\n[END]\n",
+       "zef: the shell read past the end of " + item.string() +
+           ", whose lines end with LF alone where it wants CR LF: zef-zdi fix " + item.string() +
+           " writes it back with CR LF\n"},
+      {"an item without [END]", item, "[NAME]\r\nNote\r\n",
+       "zef: the shell read past the end of " + item.string() + "; zef-zdi check " + item.string() + " tells why\n"},
+      {"settings with LF line ends", ini, lf_ini,
+       "zef: the shell read past the end of " + ini.string() +
+           ", whose lines end with LF alone where it wants CR LF: sed -i 's/\\r*$/\\r/' " + ini.string() +
+           " writes it back with CR LF\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(c.file, c.text);
+    const Finished f = RunScript("shot fatal.txt\nkey x\n");
+    EXPECT_EQ(f.status, 3);
+    EXPECT_EQ(f.err, "zef: fatal error 62\n" + c.told);
+    EXPECT_NE(ReadBytes(dir / "fatal.txt").find("\nExiting Zef 2 with error code : 62 "), std::string::npos);
+    fs::remove(item);
+    WriteBytes(ini, sample_ini);
+  }
+  // The settings mended as told, the shell starts.
+  WriteBytes(ini, lf_ini);
+  ASSERT_EQ(RunProgram({"sed", "-i", "s/\\r*$/\\r/", ini.string()}).status, 0);
+  EXPECT_EQ(ReadBytes(ini), sample_ini);
+  EXPECT_EQ(RunScript("wait 1\n").status, 0);
+}
+
 TEST_F(Program, TheScreenshotIsWrittenWhateverEndsTheRun) {
   const Finished f = RunScript("wait 0.5\nshot now.png\n", {"--screenshot", "end.png"});
   ASSERT_EQ(f.status, 0) << f.err;
