@@ -265,6 +265,44 @@ TEST_F(Program, WithoutADisplayOrAChosenDriverItSaysSoAndEnds) {
   EXPECT_FALSE(ReadPngIndices(dir / "zef-start.png").empty());
 }
 
+// Start-up names the display it could not open, in a line of its own, and says nothing else: no
+// word of the display libraries' own.
+TEST_F(Program, ADisplayThatCannotBeOpenedIsNamed) {
+  const struct {
+    std::vector<std::string> env;
+    const char* told;
+  } cases[] = {
+      {{"DISPLAY=:9999", "WAYLAND_DISPLAY"}, "the X display :9999 cannot be opened"},
+      {{"DISPLAY", "WAYLAND_DISPLAY=wayland-zef-none"}, "the Wayland display wayland-zef-none without XDG_RUNTIME_DIR "
+                                                        "cannot be opened"},
+      {{"DISPLAY=:9999", "WAYLAND_DISPLAY=wayland-zef-none"},
+       "neither the X display :9999 nor the Wayland display wayland-zef-none without XDG_RUNTIME_DIR can be opened"},
+      {{"DISPLAY", "WAYLAND_DISPLAY"}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> env = c.env;
+    // libdbus, which SDL's tries reach, keeps a buffer for good once a DISPLAY names no server.
+    env.insert(env.end(), {"SDL_VIDEODRIVER", "XDG_RUNTIME_DIR", "ASAN_OPTIONS=detect_leaks=0"});
+    const Finished f = RunZef({"--drive", "C=" + disk.string()}, env, dir.path());
+    EXPECT_EQ(f.status, 0) << c.told << f.err;
+    EXPECT_EQ(f.err, std::string("zef: no display to open a window on (") + c.told +
+                         ").\nzef: running without a window instead; the start screen goes to zef-start.png\n");
+  }
+}
+
+// Where the sound library cannot open a device, one line of ours says so, and none of the
+// library's own (ALSA's would be several, with an empty configuration).
+TEST_F(Program, NoSoundDeviceIsOneLineOfOurs) {
+  const Finished f = RunZef({"--drive", "C=" + disk.string(), "--no-mouse"},
+                            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=/dev/null",
+                             "ASAN_OPTIONS=detect_leaks=0"},
+                            dir.path());
+  EXPECT_EQ(f.status, 1) << f.err;
+  EXPECT_EQ(f.err.rfind("zef: no sound device (", 0), 0u) << f.err;
+  EXPECT_TRUE(f.err.ends_with("); the shell runs silent\nzef: Mouse not found\n")) << f.err;
+  EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 2) << f.err;
+}
+
 // A driver that shows nothing is a display when chosen by name. Without a mouse the window closes
 // at once: standard error says why, and says in one line that there is no sound.
 TEST_F(Program, InAChosenWindowNoMouseAndNoSoundAreSaid) {
