@@ -33,6 +33,13 @@ install_missing() {
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
   done
   ((${#missing[@]} == 0)) && return 0
+  if [[ $(id -u) -ne 0 ]] && ! command -v sudo >/dev/null; then
+    echo "These Debian packages are missing: ${missing[*]}" >&2
+    echo "There is no sudo to install them with. Install them as root (su asks for root's password):" >&2
+    echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+    echo "then run this again." >&2
+    exit 1
+  fi
   echo "Installing ${missing[*]}"
   apt_get_waiting update
   apt_get_waiting install -y --no-install-recommends "${missing[@]}"
@@ -40,10 +47,29 @@ install_missing() {
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev libx11-dev)
 
+# Ends, saying how to mend it, when one of these build folders holds files that are not the
+# user's, which the build could not write: what an earlier run as root leaves behind.
+check_build_folders() {
+  local folder stranger owner mend
+  [[ $(id -u) -eq 0 ]] && return 0
+  for folder in "$@"; do
+    [[ -e $folder ]] || continue
+    stranger=$(find "$folder" ! -user "$(id -u)" -print -quit 2>/dev/null || true)
+    [[ -n $stranger ]] || continue
+    owner=$(stat -c %U "$stranger" 2>/dev/null || echo another user)
+    mend="chown -R $(id -un):$(id -gn) $(printf %q "$folder")"
+    echo "The build folder $folder holds files that belong to $owner (such as $stranger), left by a run" >&2
+    echo "as $owner; this build cannot write them. Make them yours, as root, then run this again:" >&2
+    if command -v sudo >/dev/null; then echo "  sudo $mend" >&2; else echo "  su -c '$mend'" >&2; fi
+    exit 1
+  done
+}
+
 main() {
   local here
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   install_missing "${build_packages[@]}"
+  check_build_folders "$here/build"
   cmake -S "$here" -B "$here/build" -DZEF_TESTS=OFF -DZEF_BENCH=OFF >/dev/null
   cmake --build "$here/build" --target zef -j"$(nproc)"
   # Screenshots and recordings land in ./capture, where you started it.

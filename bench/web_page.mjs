@@ -4,7 +4,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { PAGE_FOLDER, clientPoint, load, openPage, settle, start } from '../web/test/support.mjs';
+import { PAGE_FOLDER, clientPoint, load, openPage, settle, start, stop } from '../web/test/support.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -82,5 +82,4 @@ const audioState = await page.evaluate(() => {
 console.log('audio context:', JSON.stringify(audioState));
 console.log(sound.length ? `sound latency while the menu sound plays: median ${median(sound).toFixed(1)} ms, most ${Math.max(...sound).toFixed(1)} ms` : 'sound latency: no sound reached the worklet');
 await context.close();
-await world.browser.close();
-world.server.close();
+await stop(world);

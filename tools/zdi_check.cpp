@@ -184,11 +184,13 @@ class Checker {
       if (bytes_[i] != '\n' || (i > 0 && bytes_[i - 1] == '\r')) continue;
       if (lone++ == 0) first = lines_.LineOf(i);
     }
-    if (lone == 1) Add(first, "lf", "the line ends with LF alone: the shell wants CR LF, and runs it into the next line");
+    if (lone == 1)
+      Add(first, "lf",
+          "the line ends with LF alone: the shell wants CR LF, and runs it into the next line (zef-zdi fix mends it)");
     if (lone > 1)
       Add(first, "lf",
           "the line ends with LF alone, as do " + std::to_string(lone - 1) +
-              " more: the shell wants CR LF, and runs such lines together into one item");
+              " more: the shell wants CR LF, and runs such lines together into one item (zef-zdi fix mends them)");
   }
 
   // Text items up to the first that is either keyword, in any case.

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/items.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "tools/bmg_picture.h"
@@ -103,12 +104,6 @@ void WriteInPlace(const fs::path& out, Write write) {
     fs::remove(part, ignored);
     throw PictureError("cannot write " + out.string());
   }
-}
-
-bool HasLoneLineFeed(std::string_view bytes) {
-  for (size_t i = 0; i < bytes.size(); ++i)
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return true;
-  return false;
 }
 
 void PngToBmg(const Options& o, const fs::path& out) {

@@ -1,7 +1,13 @@
-// zef-zdi: ZDI files checked as the shell reads them, and rendered on the desktop without a click.
+// zef-zdi: ZDI files checked as the shell reads them, given the line ends it wants, and rendered on
+// the desktop without a click.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -34,8 +40,10 @@ constexpr int kZdiChannel = 2;  // the one the shell opens a script on
 
 constexpr const char* kUsage =
     "Usage: zef-zdi check [--drive L=DIR]... FILE...\n"
+    "       zef-zdi fix [--drive L=DIR]... FILE...\n"
     "       zef-zdi render FILE -o OUT.png [--drive L=DIR]...\n"
-    "Checks ZDI files as the shell reads them, or shows one opened on the desktop.\n"
+    "Checks ZDI files as the shell reads them, mends their line ends, or shows one opened on the\n"
+    "desktop.\n"
     "\n"
     "check   reads each FILE as the desktop's icon reader and the script reader do, and tells,\n"
     "        one finding a line as FILE:LINE: what, everything that would go wrong or surprise:\n"
@@ -45,6 +53,8 @@ constexpr const char* kUsage =
     "        number outside 0..300 or not drawn before it is used, a style or kind that draws\n"
     "        nothing, a picture or sound that is not on the drive (or cannot be read), a label\n"
     "        too long for the screen. A file with nothing to tell is reported as FILE: ok.\n"
+    "fix     writes each FILE whose lines end with LF alone back with CR LF line ends, the\n"
+    "        shell's (in place, the file whole or as it was), then checks it as check does.\n"
     "render  draws the desktop of the disk, then FILE's window as the shell opens it (without\n"
     "        waiting for the closing click), and writes the screen to OUT.png. When the script\n"
     "        stops on an error, the screen drawn so far is written all the same.\n"
@@ -57,9 +67,10 @@ constexpr const char* kUsage =
     "  --help          show this help and end\n"
     "  --version       show the version and end\n"
     "\n"
-    "Exit status: 0 nothing is wrong (check) or the window was drawn (render); 1 check told of\n"
-    "something, or render could not draw the desktop or stopped on an error in FILE; 2 a bad\n"
-    "option, or a FILE or disk that cannot be found.\n";
+    "Exit status: 0 nothing is wrong (check, fix) or the window was drawn (render); 1 check or\n"
+    "fix told of something, fix could not write a FILE back, or render could not draw the\n"
+    "desktop or stopped on an error in FILE; 2 a bad option, or a FILE or disk that cannot be\n"
+    "found.\n";
 
 struct Options {
   std::string command;
@@ -101,12 +112,13 @@ Options ParseOptions(int argc, char** argv) {
     }
   }
   if (o.help || o.version) return o;
-  if (o.command != "check" && o.command != "render")
+  if (o.command != "check" && o.command != "fix" && o.command != "render")
     throw BadUse(o.command.empty() ? "no command given" : "unknown command '" + o.command + "'");
   if (o.files.empty()) throw BadUse(o.command + " needs a ZDI file");
   if (o.command == "render" && o.files.size() > 1) throw BadUse("render takes one ZDI file");
   if (o.command == "render" && !o.out) throw BadUse("render needs -o OUT.png");
   if (o.command == "check" && o.out) throw BadUse("check writes no file");
+  if (o.command == "fix" && o.out) throw BadUse("fix writes each FILE back in its place, and no other file");
   return o;
 }
 
@@ -161,36 +173,110 @@ Disk SetUpDisk(ToolMachine& tm, const Options& o, const fs::path& file) {
   return disk;
 }
 
+// Tells what check finds in the file's bytes; 0 when nothing, else kFindings.
+int CheckOne(const Options& o, const fs::path& file, std::string_view bytes) {
+  const std::string shown = file.string();
+  ToolMachine tm;
+  const Disk disk = SetUpDisk(tm, o, file);
+  if (!disk.root) {
+    Note(shown + ": no zefdir.ini in its folder or above it, so its pictures and sounds are not looked for; "
+                 "give the disk with --drive C=DIR");
+  } else if (!disk.shell_directory) {
+    Note(shown + ": the shell directory cannot be found from c:\\zefdir.ini (" +
+         ErrorWithText(disk.settings_error.value_or(0)) + "), so its pictures and sounds are not looked for");
+  }
+  const std::vector<Finding> findings = CheckZdi(disk.zdi, bytes, disk.shell_directory);
+  for (const Finding& f : findings) {
+    if (f.line > 0) {
+      std::printf("%s:%d: %s\n", shown.c_str(), f.line, f.text.c_str());
+    } else {
+      std::printf("%s: %s\n", shown.c_str(), f.text.c_str());
+    }
+  }
+  if (findings.empty()) std::printf("%s: ok\n", shown.c_str());
+  return findings.empty() ? 0 : kFindings;
+}
+
+// The bytes with a carriage return before each line feed that has none; `mended` counts them.
+std::string WithCrLf(std::string_view bytes, int& mended) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 16);
+  mended = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+      out.push_back('\r');
+      ++mended;
+    }
+    out.push_back(bytes[i]);
+  }
+  return out;
+}
+
+std::runtime_error SystemError(const std::string& what, int error) {
+  return std::runtime_error(what + ": " + std::strerror(error));
+}
+
+// Puts `bytes` in the place of the file at the end of `path`'s links, with its permissions: written
+// whole under a hidden name beside it and flushed to the disk, then renamed over it, so that a
+// failure at any step leaves the file as it was. A file without its owner's write bit is
+// read-only, as it is to the shell, whoever runs this.
+void ReplaceFile(const fs::path& path, std::string_view bytes) {
+  const fs::path file = fs::canonical(path);
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) throw SystemError("cannot read it", errno);
+  if ((st.st_mode & S_IWUSR) == 0 || access(file.c_str(), W_OK) != 0)
+    throw std::runtime_error("it is read-only; nothing was changed");
+  std::string hidden = ".";
+  hidden.append(file.filename().string()).append(".fix-XXXXXX");
+  std::string aside = (file.parent_path() / hidden).string();
+  const int fd = mkstemp(aside.data());
+  if (fd < 0) throw SystemError("cannot write beside it", errno);
+  int error = fchmod(fd, st.st_mode & 07777) == 0 ? 0 : errno;
+  // Root mends a file as its owner's; anyone else's write makes it theirs, as an editor's does.
+  if (geteuid() == 0 && fchown(fd, st.st_uid, st.st_gid) != 0) error = errno;
+  for (size_t done = 0; error == 0 && done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n >= 0) {
+      done += static_cast<size_t>(n);
+    } else if (errno != EINTR) {
+      error = errno;
+    }
+  }
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(aside.c_str(), file.c_str()) != 0) error = errno;
+  if (error == 0) return;
+  unlink(aside.c_str());
+  throw SystemError("cannot write it back; nothing was changed", error);
+}
+
 int Check(const Options& o) {
   int status = 0;
   for (const fs::path& file : o.files) {
-    const std::string shown = file.string();
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-      std::fprintf(stderr, "zef-zdi: %s: no such file\n", shown.c_str());
+      std::fprintf(stderr, "zef-zdi: %s: no such file\n", file.string().c_str());
       status = kBadUse;
       continue;
     }
-    const std::string bytes = ReadHostFile(file);
-    ToolMachine tm;
-    const Disk disk = SetUpDisk(tm, o, file);
-    if (!disk.root) {
-      Note(shown + ": no zefdir.ini in its folder or above it, so its pictures and sounds are not looked for; "
-                   "give the disk with --drive C=DIR");
-    } else if (!disk.shell_directory) {
-      Note(shown + ": the shell directory cannot be found from c:\\zefdir.ini (" +
-           ErrorWithText(disk.settings_error.value_or(0)) + "), so its pictures and sounds are not looked for");
-    }
-    const std::vector<Finding> findings = CheckZdi(disk.zdi, bytes, disk.shell_directory);
-    for (const Finding& f : findings) {
-      if (f.line > 0) {
-        std::printf("%s:%d: %s\n", shown.c_str(), f.line, f.text.c_str());
-      } else {
-        std::printf("%s: %s\n", shown.c_str(), f.text.c_str());
+    std::string bytes = ReadHostFile(file);
+    int told = 0;
+    if (o.command == "fix") {
+      int mended = 0;
+      std::string fixed = WithCrLf(bytes, mended);
+      try {
+        if (mended > 0) {
+          ReplaceFile(file, fixed);
+          std::printf("%s: %d line ends made CR LF\n", file.string().c_str(), mended);
+        }
+        bytes = std::move(fixed);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "zef-zdi: %s: %s\n", file.string().c_str(), e.what());
+        told = kFindings;
       }
     }
-    if (findings.empty()) std::printf("%s: ok\n", shown.c_str());
-    if (!findings.empty() && status == 0) status = kFindings;
+    told = std::max(told, CheckOne(o, file, bytes));
+    if (status == 0) status = told;
   }
   return status;
 }
@@ -259,7 +345,7 @@ int Render(const Options& o) {
 int Main(int argc, char** argv) {
   const Options o = ParseOptions(argc, argv);
   if (Answered("zef-zdi", kUsage, o.help, o.version)) return 0;
-  return o.command == "check" ? Check(o) : Render(o);
+  return o.command == "render" ? Render(o) : Check(o);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ export function serve(folder, port = 0) {
   });
 }
 
-if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
   const [folder, port] = process.argv.slice(2);
   if (!folder) {
     console.error('usage: node static_server.mjs FOLDER [PORT]');

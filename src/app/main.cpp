@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "app/options.h"
 #include "app/shell.h"
+#include "base/items.h"
 #include "base/shell_state.h"
 #include "hosts/capture/png.h"
 #include "hosts/capture/wav_writer.h"
@@ -26,7 +28,9 @@
 #include "hosts/headless/script.h"
 #include "hosts/window/window_host.h"
 #include "machine/dos/drive_lock.h"
+#include "machine/errors.h"
 #include "machine/machine.h"
+#include "util/ascii_case.h"
 #include "util/config_file.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +107,25 @@ fs::path DefaultDisk() {
   return disk;
 }
 
+// After error 62: which file the shell read past the end of, and why when its line ends are the
+// cause, as they are for a file written on Linux with line feeds alone.
+void TellWhatRanOut() {
+  const fs::path& file = FileReadPastEnd();
+  if (file.empty()) return;
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string name = file.string();
+  const bool item = SameIgnoringCase(file.extension().string(), ".zdi");
+  std::string said = "the shell read past the end of " + name;
+  if (HasLoneLineFeed(bytes)) {
+    said += ", whose lines end with LF alone where it wants CR LF: ";
+    said += (item ? "zef-zdi fix " : "sed -i 's/\\r*$/\\r/' ") + name + " writes it back with CR LF";
+  } else if (item) {
+    said += "; zef-zdi check " + name + " tells why";
+  }
+  std::fprintf(stderr, "zef: %s\n", said.c_str());
+}
+
 struct Run {
   const Options& options;
   std::vector<std::pair<char, fs::path>> drives;
@@ -139,6 +162,7 @@ int RunOn(Host& host, const Run& run, const std::function<void(Machine&, WavWrit
     const Ending ending = RunMachine(machine, shell, rewire);
     status = ending.status;
     if (ending.fatal_code) std::fprintf(stderr, "zef: fatal error %d\n", *ending.fatal_code);
+    if (ending.fatal_code == err::kInputPastEnd) TellWhatRanOut();
   } catch (const ScriptError& e) {
     std::fprintf(stderr, "zef: %s: %s\n", o.script ? o.script->string().c_str() : "script", e.what());
     status = kBadUse;

@@ -17,9 +17,14 @@ constexpr int kComma = 44;
 // Long number items are gathered here, so that reading numbers allocates nothing per item.
 std::string number_scratch;
 
+std::filesystem::path read_past_end;
+
 DosFile& StartRead(int channel) {
   DosFile& file = M().dos.File(channel);
-  if (file.AtEnd()) throw DosError(err::kInputPastEnd);
+  if (file.AtEnd()) {
+    read_past_end = file.host_path();
+    throw DosError(err::kInputPastEnd);
+  }
   return file;
 }
 
@@ -159,6 +164,14 @@ void WriteLine(int channel, std::string_view line) {
   DosFile& file = M().dos.File(channel);
   file.Write(line);
   file.Write("\r\n");
+}
+
+const std::filesystem::path& FileReadPastEnd() { return read_past_end; }
+
+bool HasLoneLineFeed(std::string_view bytes) {
+  for (size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1))
+    if (at == 0 || bytes[at - 1] != '\r') return true;
+  return false;
 }
 
 }  // namespace zef

@@ -146,6 +146,29 @@ TEST_F(ItemsTest, ReadingWithNothingLeftIsInputPastEnd) {
   }
 }
 
+TEST_F(ItemsTest, TheFileReadPastItsEndIsKept) {
+  const int empty = Open("");
+  tm.WriteFile("other.txt", "x\r\n");
+  M().dos.Open("other.txt", FileMode::Input, 2);
+  EXPECT_EQ(ErrorOf([&] { ReadItem(empty); }), err::kInputPastEnd);
+  EXPECT_EQ(FileReadPastEnd().filename(), "items.txt");
+  EXPECT_EQ(ReadItem(2), "x");
+  EXPECT_EQ(FileReadPastEnd().filename(), "items.txt") << "a read that finds characters leaves it";
+  EXPECT_EQ(ErrorOf([&] { ReadLine(2); }), err::kInputPastEnd);
+  EXPECT_EQ(FileReadPastEnd().filename(), "other.txt");
+}
+
+TEST(HasLoneLineFeed, TellsALineFeedWithoutItsReturn) {
+  const struct {
+    const char* bytes;
+    bool lone;
+  } cases[] = {
+      {"", false}, {"a\r\nb\r\n", false}, {"no line end", false}, {"a\rb", false},
+      {"\n", true}, {"a\nb", true}, {"a\r\nb\n", true}, {"a\n\r\n", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasLoneLineFeed(c.bytes), c.lone) << c.bytes;
+}
+
 TEST_F(ItemsTest, LinesRunToTheReturnAndKeepEverythingElse) {
   EXPECT_EQ(ReadAll(" ab, \"c\" \r\nd\ne\r\n\r\nlast", ReadLine),
             (std::vector<std::string>{" ab, \"c\" ", "d\ne", "", "last"}));

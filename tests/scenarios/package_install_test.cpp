@@ -2,12 +2,14 @@
 // apt-get: the stand-in apt-get fails as the real one does while another package manager holds
 // its lock (here a lock file that the test holds with flock).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,6 +120,77 @@ TEST_F(PackageInstall, AnyOtherFailureEndsAtOnce) {
   EXPECT_EQ(Log(), (std::vector<std::string>{kUpdate, "install -y --no-install-recommends zef-one zef-two unknown"}));
   EXPECT_EQ(f.err.find(kWaiting), std::string::npos) << f.err;
   EXPECT_NE(f.err.find("Unable to locate package zef-two"), std::string::npos) << f.err;
+}
+
+// A user who is not root, on a machine without sudo (a Debian installed with a root password).
+// Only the stand-ins and the few tools the check runs are on the PATH, so no sudo can be found.
+class WithoutSudo : public PackageInstall {
+ protected:
+  WithoutSudo() {
+    fs::remove(bin / "sudo");
+    Tool("id", "#!/bin/sh\ncase \"$1\" in -u) echo \"$ZEF_FAKE_UID\";; -un) echo someone;; -gn) echo people;; esac\n");
+    for (const char* tool : {"grep", "find", "stat"}) fs::create_symlink(Found(tool), bin / tool);
+  }
+  static fs::path Found(const char* tool) {
+    for (const char* folder : {"/usr/bin", "/bin"})
+      if (fs::exists(fs::path(folder) / tool)) return fs::path(folder) / tool;
+    throw std::runtime_error(std::string("no ") + tool);
+  }
+  Finished Source(const std::string& command, int uid) const {
+    const fs::path run_sh = fs::path(ZEF_SAMPLE_DISK).parent_path() / "run.sh";
+    return RunProgram({"bash", "-c", "source \"$1\" && " + command, "bash", run_sh.string()},
+                      {"PATH=" + bin.string(), "ZEF_FAKE_UID=" + std::to_string(uid), "ZEF_FAKE_LOCK=" + lock.string(),
+                       "ZEF_FAKE_LOG=" + log.string()});
+  }
+};
+
+TEST_F(WithoutSudo, MissingPackagesAreNamedWithTheCommandToRunAsRootAndNothingIsInstalled) {
+  const Finished f = Source("install_missing zef-one zef-two; echo went on", 1000);
+  EXPECT_EQ(f.status, 1) << f.err;
+  EXPECT_EQ(f.out.find("went on"), std::string::npos) << f.out;
+  EXPECT_NE(f.err.find("missing: zef-one zef-two\n"), std::string::npos) << f.err;
+  EXPECT_NE(f.err.find("su -c 'apt-get update && apt-get install -y --no-install-recommends zef-one zef-two'"),
+            std::string::npos)
+      << f.err;
+  EXPECT_FALSE(fs::exists(log)) << "apt-get ran:\n" << ReadBytes(log);
+}
+
+TEST_F(WithoutSudo, NothingMissingIsNothingToSay) {
+  Tool("dpkg-query", "#!/bin/sh\necho 'install ok installed'\n");
+  const Finished f = Source("install_missing zef-one zef-two; echo went on", 1000);
+  EXPECT_EQ(f.status, 0) << f.err;
+  EXPECT_EQ(f.out, "went on\n");
+  EXPECT_EQ(f.err, "");
+}
+
+// A build folder left by a run as root (or by anyone else) is told, with the command that gives
+// it back, before the build fails on it; one of the user's own is built in.
+TEST_F(WithoutSudo, ABuildFolderOfAnotherOwnerIsToldWithTheCommandThatGivesItBack) {
+  const fs::path build = dir / "build";
+  fs::create_directories(build / "CMakeFiles");
+  WriteBytes(build / "CMakeCache.txt", "");
+  const int owner = static_cast<int>(getuid());
+  // The test's user owns the folder; the user of the run is another, or is that one.
+  const int other = owner == 0 ? 4242 : owner + 1;
+  const Finished stranger = Source("check_build_folders '" + build.string() + "'; echo went on", other);
+  EXPECT_EQ(stranger.status, 1) << stranger.err;
+  EXPECT_EQ(stranger.out, "");
+  EXPECT_NE(stranger.err.find("The build folder " + build.string() + " holds files that belong to"), std::string::npos)
+      << stranger.err;
+  EXPECT_NE(stranger.err.find("su -c 'chown -R someone:people " + build.string() + "'"), std::string::npos)
+      << stranger.err;
+
+  if (owner == 0) {
+    // As root the folder can be handed to a user of the test's choosing.
+    for (const auto& entry : fs::recursive_directory_iterator(build))
+      ASSERT_EQ(lchown(entry.path().c_str(), 4242, 4242), 0);
+    ASSERT_EQ(lchown(build.c_str(), 4242, 4242), 0);
+  }
+  const Finished own = Source("check_build_folders '" + build.string() + "' /none/such; echo went on",
+                                owner == 0 ? 4242 : owner);
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(own.out, "went on\n");
+  EXPECT_EQ(own.err, "");
 }
 
 }  // namespace

@@ -167,6 +167,47 @@ TEST_F(Program, AMissingZefdirEndsOnTheErrorScreenWithCode53) {
   EXPECT_FALSE(ReadPngIndices(dir / "end.png").empty());
 }
 
+// Error 62 stays error 62 on the screen; standard error names the file read past its end, and
+// says how to mend it when its line feeds stand alone, as in a file written on Linux.
+TEST_F(Program, ReadingPastTheEndOfAFileNamesItAndWhatMendsIt) {
+  const fs::path item = disk / "zef" / "desktop" / "note.zdi", ini = disk / "zef" / "zef2.ini";
+  const std::string sample_ini = ReadBytes(ini);
+  std::string lf_ini = sample_ini;
+  lf_ini.erase(std::remove(lf_ini.begin(), lf_ini.end(), '\r'), lf_ini.end());
+  const struct {
+    const char* what;
+    fs::path file;
+    std::string text;
+    std::string told;
+  } cases[] = {
+      {"an item with LF line ends", item, "[NAME]\nNote\n[END]\n",
+       "zef: the shell read past the end of " + item.string() +
+           ", whose lines end with LF alone where it wants CR LF: zef-zdi fix " + item.string() +
+           " writes it back with CR LF\n"},
+      {"an item without [END]", item, "[NAME]\r\nNote\r\n",
+       "zef: the shell read past the end of " + item.string() + "; zef-zdi check " + item.string() + " tells why\n"},
+      {"settings with LF line ends", ini, lf_ini,
+       "zef: the shell read past the end of " + ini.string() +
+           ", whose lines end with LF alone where it wants CR LF: sed -i 's/\\r*$/\\r/' " + ini.string() +
+           " writes it back with CR LF\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(c.file, c.text);
+    const Finished f = RunScript("shot fatal.txt\nkey x\n");
+    EXPECT_EQ(f.status, 3);
+    EXPECT_EQ(f.err, "zef: fatal error 62\n" + c.told);
+    EXPECT_NE(ReadBytes(dir / "fatal.txt").find("\nExiting Zef 2 with error code : 62 "), std::string::npos);
+    fs::remove(item);
+    WriteBytes(ini, sample_ini);
+  }
+  // The settings mended as told, the shell starts.
+  WriteBytes(ini, lf_ini);
+  ASSERT_EQ(RunProgram({"sed", "-i", "s/\\r*$/\\r/", ini.string()}).status, 0);
+  EXPECT_EQ(ReadBytes(ini), sample_ini);
+  EXPECT_EQ(RunScript("wait 1\n").status, 0);
+}
+
 TEST_F(Program, TheScreenshotIsWrittenWhateverEndsTheRun) {
   const Finished f = RunScript("wait 0.5\nshot now.png\n", {"--screenshot", "end.png"});
   ASSERT_EQ(f.status, 0) << f.err;
@@ -223,6 +264,44 @@ TEST_F(Program, WithoutADisplayOrAChosenDriverItSaysSoAndEnds) {
   EXPECT_NE(f.err.find("no display"), std::string::npos) << f.err;
   EXPECT_NE(f.err.find("zef-start.png"), std::string::npos) << f.err;
   EXPECT_FALSE(ReadPngIndices(dir / "zef-start.png").empty());
+}
+
+// Start-up names the display it could not open, in a line of its own, and says nothing else: no
+// word of the display libraries' own.
+TEST_F(Program, ADisplayThatCannotBeOpenedIsNamed) {
+  const struct {
+    std::vector<std::string> env;
+    const char* told;
+  } cases[] = {
+      {{"DISPLAY=:9999", "WAYLAND_DISPLAY"}, "the X display :9999 cannot be opened"},
+      {{"DISPLAY", "WAYLAND_DISPLAY=wayland-zef-none"}, "the Wayland display wayland-zef-none without XDG_RUNTIME_DIR "
+                                                        "cannot be opened"},
+      {{"DISPLAY=:9999", "WAYLAND_DISPLAY=wayland-zef-none"},
+       "neither the X display :9999 nor the Wayland display wayland-zef-none without XDG_RUNTIME_DIR can be opened"},
+      {{"DISPLAY", "WAYLAND_DISPLAY"}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> env = c.env;
+    // libdbus, which SDL's tries reach, keeps a buffer for good once a DISPLAY names no server.
+    env.insert(env.end(), {"SDL_VIDEODRIVER", "XDG_RUNTIME_DIR", "ASAN_OPTIONS=detect_leaks=0"});
+    const Finished f = RunZef({"--drive", "C=" + disk.string()}, env, dir.path());
+    EXPECT_EQ(f.status, 0) << c.told << f.err;
+    EXPECT_EQ(f.err, std::string("zef: no display to open a window on (") + c.told +
+                         ").\nzef: running without a window instead; the start screen goes to zef-start.png\n");
+  }
+}
+
+// Where the sound library cannot open a device, one line of ours says so, and none of the
+// library's own (ALSA's would be several, with an empty configuration).
+TEST_F(Program, NoSoundDeviceIsOneLineOfOurs) {
+  const Finished f = RunZef({"--drive", "C=" + disk.string(), "--no-mouse"},
+                            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=/dev/null",
+                             "ASAN_OPTIONS=detect_leaks=0"},
+                            dir.path());
+  EXPECT_EQ(f.status, 1) << f.err;
+  EXPECT_EQ(f.err.rfind("zef: no sound device (", 0), 0u) << f.err;
+  EXPECT_TRUE(f.err.ends_with("); the shell runs silent\nzef: Mouse not found\n")) << f.err;
+  EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 2) << f.err;
 }
 
 // A driver that shows nothing is a display when chosen by name. Without a mouse the window closes

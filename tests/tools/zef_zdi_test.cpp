@@ -2,6 +2,7 @@
 // draws what the shell shows when the file is opened from the Run dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,80 @@ TEST_F(ZdiTool, CheckOnManyFilesAndWithoutADisk) {
   EXPECT_NE(f.out.find(away.string() + ":15: the picture 'nopic.bmg' is not on the drive"), std::string::npos) << f.out;
 }
 
+TEST_F(ZdiTool, FixGivesEveryLineCrLfAndThenChecksTheFile) {
+  std::string mixed;
+  for (size_t i = 0; i < kBase.size(); ++i) mixed += kBase[i] + (i % 2 ? "\r\n" : "\n");
+  const struct {
+    const char* what;
+    std::string text, fixed;
+    int status;
+    std::vector<std::string> told;  // the lines of standard output, without the file's name
+  } cases[] = {
+      {"LF alone", Lines(kBase, "\n"), Lines(kBase), 0, {": 18 line ends made CR LF", ": ok"}},
+      {"LF and CR LF", mixed, Lines(kBase), 0, {": 9 line ends made CR LF", ": ok"}},
+      {"CR LF already", Lines(kBase), Lines(kBase), 0, {": ok"}},
+      {"LF alone and no [END]", Lines({kBase.begin(), kBase.end() - 1}, "\n"), With({{18, ""}}), 1,
+       {": 17 line ends made CR LF", ":17: no [END]*error 62"}},
+      {"no line end at all", "[NAME],x,[END]", "[NAME],x,[END]", 0, {": ok"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = Item("fix.zdi", c.text);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const auto inode = [&] { return RunProgram({"stat", "-c", "%i", file.string()}).out; };
+    const std::string before = inode();
+    const Finished f = Zdi({"fix", file.string()});
+    EXPECT_EQ(f.status, c.status) << f.out << f.err;
+    const std::vector<std::string> found = Findings(f, file);
+    ASSERT_EQ(found.size(), c.told.size()) << f.out << f.err;
+    for (size_t i = 0; i < found.size(); ++i) EXPECT_TRUE(Matches(found[i], c.told[i])) << found[i];
+    EXPECT_EQ(ReadBytes(file), c.fixed);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    if (c.text == c.fixed) {
+      EXPECT_EQ(inode(), before) << "a file that needs nothing is not written";
+    }
+    fs::remove(file);
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(disk / "zef" / "desktop")) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"chime.zdi", "gallery.zdi", "howto.zdi", "shapes.zdi", "welcome.zdi"}))
+      << "nothing is left beside the files";
+}
+
+// The item a Linux editor wrote stops the shell at start; once fixed, the shell starts and shows it.
+TEST_F(ZdiTool, AFixedItemLetsTheShellStart) {
+  const fs::path file = Item("notes.zdi", Lines(kBase, "\n"));
+  const fs::path link = dir / "link.zdi";
+  fs::create_symlink(file, link);
+  WriteBytes(dir / "script.txt", "wait 1\n");
+  const auto run = [&] {
+    return RunZef({"--headless", "--drive", "C=" + disk.string(), "--script", (dir / "script.txt").string()}, {},
+                  dir.path());
+  };
+  const Finished stopped = run();
+  EXPECT_EQ(stopped.status, 3);
+  EXPECT_NE(stopped.err.find("zef-zdi fix " + file.string()), std::string::npos) << stopped.err;
+  const Finished fixed = Zdi({"fix", "--drive", "C=" + disk.string(), link.string()});
+  EXPECT_EQ(fixed.status, 0) << fixed.out << fixed.err;
+  EXPECT_TRUE(fs::is_symlink(link)) << "the link stays, and its file is mended";
+  EXPECT_EQ(ReadBytes(file), Lines(kBase));
+  const Finished started = run();
+  EXPECT_EQ(started.status, 0) << started.err;
+  EXPECT_EQ(started.err, "");
+}
+
+TEST_F(ZdiTool, FixLeavesAReadOnlyFileAsItIs) {
+  const fs::path file = Item("fixed.zdi", Lines(kBase, "\n"));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+  const Finished f = Zdi({"fix", file.string()});
+  EXPECT_EQ(f.status, 1);
+  EXPECT_NE(f.err.find(file.string() + ": it is read-only; nothing was changed"), std::string::npos) << f.err;
+  EXPECT_NE(f.out.find(file.string() + ":1: the line ends with LF alone"), std::string::npos) << f.out;
+  EXPECT_EQ(ReadBytes(file), Lines(kBase, "\n"));
+}
+
 TEST_F(ZdiTool, RenderDrawsWhatTheRunDialogOpens) {
   // The clock and the pointer readout are the main loop's, which render does not run.
   constexpr Area kClock{495, 0, 590, 11};
@@ -276,6 +351,8 @@ TEST_F(ZdiTool, OptionsAndTheirMistakes) {
       {{"render", file}, 2, "render needs -o OUT.png"},
       {{"render", file, file, "-o", "x.png"}, 2, "render takes one ZDI file"},
       {{"check", "-o", "x.png", file}, 2, "check writes no file"},
+      {{"fix", "-o", "x.zdi", file}, 2, "fix writes each FILE back in its place"},
+      {{"fix"}, 2, "fix needs a ZDI file"},
       {{"check", "--drive", "C", file}, 2, "--drive needs L=DIR"},
       {{"check", "--drive", "C=/no/such/folder", file}, 2, "no folder /no/such/folder"},
       {{"check", "--quiet", file}, 2, "unknown option '--quiet'"},

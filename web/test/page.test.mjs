@@ -2,7 +2,10 @@
 // the same disk, and the two screens must agree pixel for pixel (the clock aside).
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { CLOCK, clientPoint, difference, headlessScreen, load, openPage, pageScreen, play, settle, start } from './support.mjs';
+import {
+  CLOCK, LAUNCH_MILLIS, TEST_MILLIS, clientPoint, difference, headlessScreen, load, openPage, pageScreen, play, settle,
+  start, stop,
+} from './support.mjs';
 
 const FILE_MENU = ['click', 30, 5], RUN = ['click', 30, 82];
 const OPEN_OPTIONS = [['click', 130, 5], ['click', 150, 23]];
@@ -19,11 +22,9 @@ const DIR_DATES = { x1: 216, y1: 84, x2: 343, y2: 223 }, DIR_FREE = { x1: 0, y1:
 const READOUT = { x1: 527, y1: 40, x2: 633, y2: 50 };
 
 let world;
-before(async () => { world = await start(); });
-after(async () => {
-  await world?.browser.close();
-  world?.server.close();
-});
+before(async () => { world = await start(); }, { timeout: 2 * LAUNCH_MILLIS });
+after(() => stop(world), { timeout: 2 * LAUNCH_MILLIS });
+const limit = { timeout: TEST_MILLIS };
 
 async function assertSameAsHeadless(page, steps, leftOut = [CLOCK]) {
   const shown = await pageScreen(page);
@@ -42,13 +43,13 @@ async function withPage(options, body) {
 }
 
 describe('the page', () => {
-  test('shows the desktop', () => withPage({}, async (page) => {
+  test('shows the desktop', limit, () => withPage({}, async (page) => {
     await assertSameAsHeadless(page, []);
     const blank = await page.evaluate(() => window.zef.indices.every((i) => i === 0));
     assert.equal(blank, false);
   }));
 
-  test('opens a desktop item from Run, and a click closes it', () => withPage({}, async (page) => {
+  test('opens a desktop item from Run, and a click closes it', limit, () => withPage({}, async (page) => {
     const open = [FILE_MENU, RUN, ['type', 'desktop\\welcome.zdi'], ['key', 'Enter']];
     await play(page, open);
     await assertSameAsHeadless(page, open);
@@ -58,7 +59,7 @@ describe('the page', () => {
     await assertSameAsHeadless(page, [['click', 320, 300]]);
   }));
 
-  test('keeps the blank time changed in Options over a reload', () => withPage({}, async (page) => {
+  test('keeps the blank time changed in Options over a reload', limit, () => withPage({}, async (page) => {
     const change = [...OPEN_OPTIONS, SAVER_PAGE, LATER, LATER, OK];
     await play(page, change);
     await page.waitForFunction(() => !window.zef.storage.dirty && !window.zef.storage.syncing);
@@ -70,13 +71,14 @@ describe('the page', () => {
     assert.match(ini, /^blanktime= *420\r?$/im);
   }));
 
-  test('computes 7 + 3 * 2 = 20 in the Calculator', () => withPage({}, async (page) => {
+  test('computes 7 + 3 * 2 = 20 in the Calculator', limit, () => withPage({}, async (page) => {
     const steps = [...CALCULATOR, ...[...'7+3*2='].map((k) => ['click', ...CALCULATOR_KEYS[k]])];
     await play(page, steps);
     await assertSameAsHeadless(page, steps);
   }));
 
-  test('runs dir and exit at the DOS prompt, and answers a program as not available', () => withPage({}, async (page) => {
+  const dirAndExit = 'runs dir and exit at the DOS prompt, and answers a program as not available';
+  test(dirAndExit, limit, () => withPage({}, async (page) => {
     const dir = [...DOS_SHELL, ['type', 'dir'], ['key', 'Enter']];
     await play(page, dir);
     await assertSameAsHeadless(page, dir, [DIR_DATES, DIR_FREE]);
@@ -92,7 +94,7 @@ describe('the page', () => {
     await assertSameAsHeadless(page, back);
   }));
 
-  test('takes taps and the keyboard field on a touch screen', () => withPage({ touch: true }, async (page) => {
+  test('takes taps and the keyboard field on a touch screen', limit, () => withPage({ touch: true }, async (page) => {
     const steps = [['tap', 30, 5], ['tap', 30, 82]];
     await play(page, steps);
     await assertSameAsHeadless(page, steps, [CLOCK, READOUT]);
@@ -105,7 +107,8 @@ describe('the page', () => {
     await assertSameAsHeadless(page, [...steps, ...typed, ['key', 'Enter']], [CLOCK, READOUT]);
   }));
 
-  test('leaves zef2.ini whole when the page reloads during a settings write', () => withPage({}, async (page) => {
+  const reload = 'leaves zef2.ini whole when the page reloads during a settings write';
+  test(reload, limit, () => withPage({}, async (page) => {
     const change = [...OPEN_OPTIONS, SAVER_PAGE, LATER];
     // Reloads at the moment the shell renames its new settings into place, and at the moment the
     // page starts to write the disk back to the browser's storage.

@@ -3,33 +3,58 @@
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../static_server.mjs';
 
 export const W = 640, H = 350;
-const ROOT = resolve(import.meta.dirname, '../..');
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const PAGE_FOLDER = process.env.ZEF_WEB_BUILD || join(ROOT, 'build-web/web');
 const ZEF = process.env.ZEF_BINARY || join(ROOT, 'build/zef');
 // The menu bar's clock shows the browser's time of day, the headless clock its own.
 export const CLOCK = { x1: 495, y1: 0, x2: 590, y2: 11 };
 
+// How long the browser has to start and answer, and how long a test may take in all.
+export const LAUNCH_MILLIS = 30000;
+export const TEST_MILLIS = 120000;
+
+// ZEF_BROWSER names another Chromium to run.
 export function browserPath() {
+  if (process.env.ZEF_BROWSER) return process.env.ZEF_BROWSER;
   for (const path of ['/usr/bin/chromium-headless-shell', '/usr/bin/chromium']) if (existsSync(path)) return path;
   throw new Error('no Chromium: install chromium-headless-shell');
 }
 
+// The page's server and a browser. A browser that cannot start rejects with its reason, and the
+// server is closed again, so that nothing is left to keep the process alive.
 export async function start() {
-  const { server, url } = await serve(PAGE_FOLDER);
+  const executablePath = browserPath();
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-default-apps',
     '--disable-sync', '--no-first-run', '--no-default-browser-check', '--disable-gpu',
     '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const executablePath = browserPath();
   if (executablePath.endsWith('/chromium')) args.push('--headless=new');
-  const browser = await puppeteer.launch({ executablePath, args, headless: true });
-  return { server, url, browser };
+  const { server, url } = await serve(PAGE_FOLDER);
+  try {
+    const browser = await puppeteer.launch({ executablePath, args, headless: true, timeout: LAUNCH_MILLIS });
+    return { server, url, browser };
+  } catch (error) {
+    server.close();
+    throw new Error(`the browser ${executablePath} did not start: ${error.message}`);
+  }
+}
+
+// Ends what start made: the browser, killed when it has not closed within LAUNCH_MILLIS, then
+// the server and the connections it still holds.
+export async function stop(world) {
+  if (!world) return;
+  const closed = world.browser.close().then(() => true, () => true);
+  const late = new Promise((done) => setTimeout(done, LAUNCH_MILLIS, false).unref());
+  if (!(await Promise.race([closed, late]))) world.browser.process()?.kill('SIGKILL');
+  world.server.close();
+  world.server.closeAllConnections();
 }
 
 // A page of its own browser profile (so its own empty storage), the desktop shown.
@@ -120,7 +145,7 @@ export function headlessScreen(steps) {
     cpSync(join(ROOT, 'data'), join(work, 'disk'), { recursive: true });
     writeFileSync(join(work, 'script.txt'), scriptOf(steps).concat(`shot ${join(work, 'shot.png')}`).join('\n') + '\n');
     execFileSync(ZEF, ['--headless', '--drive', `C=${join(work, 'disk')}`, '--script', join(work, 'script.txt')],
-      { cwd: work, stdio: ['ignore', 'ignore', 'inherit'] });
+      { cwd: work, stdio: ['ignore', 'ignore', 'inherit'], timeout: TEST_MILLIS });
     return readPaletteIndices(join(work, 'shot.png'));
   } finally {
     rmSync(work, { recursive: true, force: true });

@@ -1,6 +1,7 @@
 #include "hosts/window/window_host.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -37,7 +38,56 @@ constexpr size_t kMaxQueuedFrames = kAudioRate / 25;  // beyond this, silence is
 // Video drivers that show nothing to a person: a display only when asked for by name.
 bool ShowsNothing(const char* driver) {
   const std::string_view name = driver ? driver : "";
-  return name == "offscreen" || name == "dummy";
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+// Wayland's library finds its display in XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a path.
+bool WaylandReachable() {
+  const char* display = SDL_getenv("WAYLAND_DISPLAY");
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  return (display && display[0] == '/') || (runtime && runtime[0] == '/');
+}
+
+// The video drivers tried when none is chosen: SDL's own, in its order, less those that show
+// nothing and less Wayland where it cannot be reached, which its library would tell on standard
+// error in words of its own.
+std::string DriversToTry() {
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view name = SDL_GetVideoDriver(i);
+    if (ShowsNothing(name.data()) || (name == "wayland" && !WaylandReachable())) continue;
+    drivers.append(drivers.empty() ? "" : ",").append(name);
+  }
+  return drivers;
+}
+
+// The displays the environment names, none of which could be opened.
+std::string DisplaysNotOpened() {
+  const auto named = [](const char* kind, const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value ? std::string(kind) + value : std::string();
+  };
+  const std::string x = named("the X display ", "DISPLAY");
+  std::string wayland = named("the Wayland display ", "WAYLAND_DISPLAY");
+  if (!wayland.empty() && !WaylandReachable()) wayland += " without XDG_RUNTIME_DIR";
+  if (x.empty() && wayland.empty()) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  if (x.empty() || wayland.empty()) return x + wayland + " cannot be opened";
+  return "neither " + x + " nor " + wayland + " can be opened";
+}
+
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library tells of a machine without a sound card in eight lines of its own on standard
+// error; the one line of ours says it plainly. SDL loads the library, which then has its messages
+// dropped from here on.
+void QuietAlsa() {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (!driver || std::string_view(driver) != "alsa") return;
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(DropAlsaMessage);
+  dlclose(alsa);
 }
 
 // The first zefNNNN.EXT not yet in the folder, so no capture is ever overwritten.
@@ -123,10 +173,12 @@ WindowHost::Impl::Impl(const WindowOptions& o)
   // shell blanks its screen by itself. Nor does asking for that hold up the start.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   UseComposeCache();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+  if (!driver_chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, DriversToTry().c_str());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw NoDisplay(driver_chosen ? std::string(SDL_GetError()) + "; " + DisplaysNotOpened() : DisplaysNotOpened());
   if (!driver_chosen && ShowsNothing(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw NoDisplay("no display found");
+    throw NoDisplay(DisplaysNotOpened());
   }
   // Made once, as it stays: drawn by the processor into the window's own pixels. SDL would put a
   // renderer behind them, which in software costs many times the frame; the environment may still
@@ -150,6 +202,7 @@ WindowHost::Impl::Impl(const WindowOptions& o)
   // Without a sound device the shell runs all the same, in silence.
   std::string no_sound;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    QuietAlsa();
     SDL_AudioSpec want{};
     want.freq = kAudioRate;
     want.format = AUDIO_S16SYS;
