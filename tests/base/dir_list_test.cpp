@@ -55,6 +55,19 @@ TEST_F(DirListTest, FilesAndDirectoriesGoToTheirTablesInLowerCase) {
   }
 }
 
+TEST_F(DirListTest, HostNamesReachTheTablesInCodePage437AndTwinsOnce) {
+  // Only names code page 437 spells without a blank, and of case twins the first in byte order.
+  for (const char* name : {"naïve.zdi", "€uro.zdi", "a b.zdi", "TWIN.ZDI", "twin.zdi", "\xff.zdi"}) {
+    tm.WriteFile(std::string("zef/names/") + name, "x");
+  }
+  std::filesystem::create_directories(tm.disk / "zef/names/café");
+  std::filesystem::create_directories(tm.disk / "zef/names/CAFé");
+  std::filesystem::create_directories(tm.disk / "zef/names/new folder");
+  ListDir("names\\*.*");
+  EXPECT_EQ(Files(), (Names{"na\x8bve.zdi", "twin.zdi"}));
+  EXPECT_EQ(Dirs(), (Names{"caf\x82"}));
+}
+
 TEST_F(DirListTest, ListingFilesAreOverwrittenAndLeftNowhere) {
   tm.WriteFile("zef/dir.txt", "STALE.ZDI\r\n");
   tm.WriteFile("zef/tree.txt", "STALE\r\n");

@@ -12,6 +12,7 @@
 #include "machine/dos/descriptor.h"
 #include "machine/dos/drive_path.h"
 #include "machine/dos/host_error.h"
+#include "machine/dos/host_names.h"
 #include "machine/dos/host_open.h"
 #include "util/ascii_case.h"
 
@@ -173,7 +174,8 @@ std::vector<DirEntry> Dos::Match(std::string_view pattern) const {
   if (!name.empty() && !HasWildcards(name)) {
     const Resolved r = Resolve(pattern);
     if (!r.exists || r.root) return {};
-    return {EntryOf(r.host, r.host.filename().string(), r.directory, r.read_only)};
+    std::string dos_name = DosNameOf(r.host.filename().string()).value_or("");
+    return {EntryOf(r.host, std::move(dos_name), r.directory, r.read_only)};
   }
 
   const Resolved folder = Resolve(std::string(pattern.substr(0, name_start)) + ".");
@@ -185,11 +187,11 @@ std::vector<DirEntry> Dos::Match(std::string_view pattern) const {
   }
   const std::string_view wanted = name.empty() ? std::string_view("*.*") : name;
   std::vector<DirEntry> found;
-  for (std::string& host_name : HostNames(folder.target)) {
-    if (!WildcardMatch(wanted, host_name) || !IsDosName(host_name)) continue;
-    const HostEntry e = Inspect(folder.target, std::move(host_name), DriveOf(folder.drive).folder);
+  for (DosHostName& listed : DosNames(HostNames(folder.target))) {
+    if (!WildcardMatch(wanted, listed.dos)) continue;
+    const HostEntry e = Inspect(folder.target, std::move(listed.host), DriveOf(folder.drive).folder);
     if (e.leaves_drive || !e.exists || !(e.directory || e.regular)) continue;
-    found.push_back(EntryOf(folder.target / e.name, e.name, e.directory, e.read_only));
+    found.push_back(EntryOf(folder.target / e.name, std::move(listed.dos), e.directory, e.read_only));
   }
   std::stable_sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) {
     return ToUpperAscii(a.name) < ToUpperAscii(b.name);

@@ -19,7 +19,7 @@ inline constexpr int kMaxChannels = 255;
 
 // One entry of a directory as DOS lists it.
 struct DirEntry {
-  std::string name;  // the host's name, as it is on the disk
+  std::string name;  // the name in code page 437, in the host's case; host_path holds the host's
   bool directory = false;
   bool read_only = false;  // the host file lacks its owner's write bit
   uintmax_t size = 0;

@@ -9,6 +9,7 @@
 #include "machine/dos/dos.h"
 #include "machine/dos/drive_path.h"
 #include "machine/dos/host_error.h"
+#include "machine/dos/host_names.h"
 #include "util/ascii_case.h"
 
 namespace zef {
@@ -33,11 +34,13 @@ bool HoldsRefusedCharacter(std::string_view name) {
   });
 }
 
-// One name of a path, with what DOS refuses refused and its trailing dots dropped ("FOO." is
-// "FOO").
+// One name of a path, with what DOS refuses refused (a blank too: no host name with one is
+// reached) and its trailing dots dropped ("FOO." is "FOO").
 std::string CheckedComponent(std::string_view name) {
   if (name == "." || name == "..") return std::string(name);
-  if (HoldsRefusedCharacter(name)) throw DosError(err::kBadFileName);
+  if (HoldsRefusedCharacter(name) || name.find(' ') != std::string_view::npos) {
+    throw DosError(err::kBadFileName);
+  }
   while (!name.empty() && name.back() == '.') name.remove_suffix(1);
   if (name.empty() || name.front() == '.') throw DosError(err::kBadFileName);
   return std::string(name);
@@ -73,9 +76,9 @@ FileDevice MachineDevice(std::string_view base) {
   return FileDevice::None;
 }
 
-bool IsDosName(std::string_view host_name) {
-  return !host_name.empty() && host_name.front() != '.' && host_name.back() != '.' &&
-         !HoldsRefusedCharacter(host_name) && !IsDeviceName(host_name);
+bool IsDosName(std::string_view name) {
+  return !name.empty() && name.front() != '.' && name.back() != '.' &&
+         !HoldsRefusedCharacter(name) && !IsDeviceName(name);
 }
 
 std::vector<std::string> HostNames(const fs::path& folder) {
@@ -86,17 +89,6 @@ std::vector<std::string> HostNames(const fs::path& folder) {
   for (const auto& entry : it) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-const std::string* FindHostName(const std::vector<std::string>& names, std::string_view name) {
-  const std::string wanted = ToUpperAscii(name);
-  for (const std::string& candidate : names) {
-    if (candidate.size() == wanted.size() && ToUpperAscii(candidate) == wanted &&
-        IsDosName(candidate)) {
-      return &candidate;
-    }
-  }
-  return nullptr;
 }
 
 HostEntry Inspect(const fs::path& folder, std::string name, const fs::path& root) {
@@ -183,22 +175,22 @@ Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
   out.directory = true;
   for (size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
-    const std::vector<std::string> host_names = HostNames(out.target);
-    const std::string* found = FindHostName(host_names, names[i]);
+    const std::vector<DosHostName> dos_names = DosNames(HostNames(out.target));
+    const DosHostName* found = FindDosName(dos_names, names[i]);
     std::optional<HostEntry> entry =
-        found ? std::optional(Inspect(out.target, *found, drive.folder)) : std::nullopt;
+        found ? std::optional(Inspect(out.target, found->host, drive.folder)) : std::nullopt;
     if (entry && entry->leaves_drive) throw DosError(err::kPathFileAccessError);
     if (entry && !entry->exists) entry.reset();
     if (!last && (!entry || !entry->directory)) throw DosError(err::kPathNotFound);
     out.exists = out.directory = false;
     if (!entry) {
-      out.host = out.target = out.target / ToLowerAscii(names[i]);
+      out.host = out.target = out.target / NewHostName(names[i]);
       out.dos.append("\\").append(ToUpperAscii(names[i]));
       break;
     }
     out.host = out.target / entry->name;
     out.target = entry->target;
-    out.dos.append("\\").append(ToUpperAscii(entry->name));
+    out.dos.append("\\").append(ToUpperAscii(found->dos));
     if (!entry->directory && !entry->regular) {
       out.occupied = true;  // a FIFO, socket or device: as if nothing were there
       break;

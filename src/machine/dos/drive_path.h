@@ -35,14 +35,12 @@ struct HostEntry {
 
 // A host folder's names sorted by bytes; failures to read it are DOS errors.
 std::vector<std::string> HostNames(const std::filesystem::path& folder);
-// The first of them that DOS could hold and whose name equals `name` ignoring case, or null.
-const std::string* FindHostName(const std::vector<std::string>& names, std::string_view name);
 // What one of them is.
 HostEntry Inspect(const std::filesystem::path& folder, std::string name,
                   const std::filesystem::path& root);
 
-// A host name that DOS could hold: none of the characters DOS refuses in a name, no leading or
-// trailing dot, and no device name.
-bool IsDosName(std::string_view host_name);
+// A code page 437 name that DOS could hold: none of the characters DOS refuses in a name, no
+// leading or trailing dot, and no device name.
+bool IsDosName(std::string_view name);
 
 }  // namespace zef
