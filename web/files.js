@@ -152,15 +152,8 @@
   }
 
   // --- Downloads, and the drive as a .zip ---
-  function download(blob, name) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-  }
+  // page.js's: a link to the bytes, clicked.
+  const download = (blob, name) => window.zef.download(blob, name);
   // The zip library, loaded the first time it is needed.
   let zipLibrary = null;
   function loadZip() {

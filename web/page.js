@@ -313,6 +313,7 @@
       picture.toBlob((blob) => download(blob, name), 'image/png');
     },
     nextCapture,
+    download,  // files.js's downloads too
     downloadFile(path, name) {
       const data = FS.readFile(path);
       FS.unlink(path);
