@@ -172,7 +172,7 @@
     for (const entry of driveFiles()) {
       const full = DISK + '/' + entry.path;
       const date = new Date(FS.stat(full).mtime);
-      if (entry.dir) zip.folder(entry.path, { date });
+      if (entry.dir) zip.folder(entry.path);
       else zip.file(entry.path, FS.readFile(full), { date, binary: true });
     }
     return zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE', compressionOptions: { level: 6 } });

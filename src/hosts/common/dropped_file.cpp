@@ -92,8 +92,11 @@ DosName MakeDosName(std::string_view host_name) {
 DropOutcome CopyDroppedFile(Dos& dos, const fs::path& source, uintmax_t max_bytes) {
   const std::string shown = source.filename().string();
   std::error_code error;
-  if (!fs::is_regular_file(source, error)) {
+  if (fs::is_directory(source, error)) {
     return {false, "", Refused(shown, "because only files can go, not folders")};
+  }
+  if (!fs::is_regular_file(source, error)) {
+    return {false, "", Refused(shown, "because it is not a file that can be read")};
   }
   const DosName name = MakeDosName(shown);
   if (!name.refusal.empty()) return {false, "", Refused(shown, "because " + name.refusal)};
@@ -129,7 +132,9 @@ DropOutcome CopyDroppedFile(Dos& dos, const fs::path& source, uintmax_t max_byte
   } catch (const DosError& failure) {
     return {false, "", Refused(shown, "because DOS answered error " + std::to_string(failure.code))};
   }
-  return {true, target, "Put " + shown + " on drive C: as " + target + (replaces ? ", in place of the file of that name." : ".")};
+  return {true, target,
+          "Put " + shown + " on drive C: as " + target +
+              (replaces ? ", in place of the file of that name." : ".")};
 }
 
 }  // namespace zef
