@@ -189,6 +189,15 @@ describe('files on the page', () => {
       assert.deepEqual(await driveContents(page), before);
     }));
 
+  test('downloads one file of the drive from the Files panel', limit, () => withPage(async (page, context) => {
+    const folder = await downloadsTo(context);
+    await page.click('#files-open');
+    await page.evaluate(() => [...document.querySelectorAll('#files-list button')]
+      .find((b) => b.title === 'Download C:\\ZEF\\ZEF2.INI').click());
+    const ini = await downloaded(folder, 'zef2.ini');
+    assert.deepEqual(readFileSync(ini), readFileSync(join(ROOT, 'data/zef/zef2.ini')));
+  }));
+
   test('refuses a .zip that holds no drive C:', limit, () => withPage(async (page) => {
     const refusal = await page.evaluate(async () => {
       const read = await window.zefFiles.readDriveZip(new Uint8Array([80, 75, 5, 6, ...new Array(18).fill(0)]));
