@@ -139,6 +139,7 @@
     return { ok: true, where, text: `Put ${file.name} on drive C: as ${where}${existing ? ', in place of the file of that name' : ''}.` };
   }
   async function putFiles(files) {
+    if (!ready()) return notReady();
     let free = await storageFree();
     const said = [];
     for (const file of files) {
@@ -178,6 +179,7 @@
     return zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE', compressionOptions: { level: 6 } });
   }
   async function downloadDrive() {
+    if (!ready()) return notReady();
     const bytes = await driveZip();
     download(new Blob([bytes], { type: 'application/zip' }), 'zef2-drive-c.zip');
     tell([`Drive C: downloaded as zef2-drive-c.zip (${megabytes(bytes.length)}).`]);
@@ -217,6 +219,7 @@
   // Drive C: made what the .zip holds, every other file of it gone; then the page starts again
   // with it.
   async function bringBackDrive(file) {
+    if (!ready()) return notReady();
     const read = await readDriveZip(new Uint8Array(await file.arrayBuffer()));
     if (read.refusal) return tell([`${file.name} was not brought back as drive C: because ${read.refusal}.`], true);
     if (!confirm(`Drive C: becomes what ${file.name} holds, and everything on it now is lost. Go on?`)) return;
@@ -289,6 +292,10 @@
     }
   }
 
+  // Drive C: is there once the browser's storage has been read.
+  const ready = () => Boolean(window.FS && window.zef && window.zef.firstFrameAt !== null && exists(DISK));
+  const notReady = () => tell(['Drive C: is not ready yet: try again once the desktop shows.'], true);
+
   // --- On the page ---
   function element(tag, attributes = {}, ...children) {
     const e = document.createElement(tag);
@@ -336,7 +343,7 @@
   const zipInput = picker('.zip,application/zip', false, ([file]) => bringBackDrive(file));
   const list = element('ul', { id: 'files-list' });
   function refreshList() {
-    if (panel.hidden || !window.FS) return;
+    if (panel.hidden || !ready()) return;
     list.replaceChildren(...driveFiles().filter((e) => !e.dir).map((e) => {
       const name = e.path.split('/').pop();
       const link = element('button', { type: 'button', class: 'file', title: 'Download ' + dosPath(e.path) },
@@ -426,8 +433,7 @@
     document.addEventListener('drop', (event) => {
       if (!event.dataTransfer || event.dataTransfer.files.length === 0) return;
       event.preventDefault();
-      if (window.FS && exists(DISK)) putFiles([...event.dataTransfer.files]);
-      else tell(['Drive C: is not ready yet; drop the files again once the desktop shows.'], true);
+      putFiles([...event.dataTransfer.files]);
     });
   }
   install();
