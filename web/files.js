@@ -344,6 +344,9 @@
   const list = element('ul', { id: 'files-list' });
   function refreshList() {
     if (panel.hidden || !ready()) return;
+    hint.textContent = `Files put on drive C: go into the shell's folder (${dosPath(home())}), ` +
+      'desktop items (.zdi) into its desktop folder, under the names DOS gives them. You can also drop files ' +
+      'anywhere on the page.';
     list.replaceChildren(...driveFiles().filter((e) => !e.dir).map((e) => {
       const name = e.path.split('/').pop();
       const link = element('button', { type: 'button', class: 'file', title: 'Download ' + dosPath(e.path) },
@@ -352,9 +355,9 @@
       return element('li', {}, link);
     }));
   }
+  const hint = element('p', {});
   const panel = element('div', { id: 'files', hidden: '' },
-    element('p', {}, 'Files put on drive C: go into the shell\'s folder (C:\\ZEF), desktop items (.zdi) into its ' +
-      'desktop folder, under the names DOS gives them. You can also drop files anywhere on the page.'),
+    hint,
     element('p', {},
       pageButton('files-put', 'Put files on C:...', 'Choose files to copy onto drive C:', () => filesInput.click()),
       pageButton('files-zip', 'Download the drive (.zip)', 'All of drive C: as one .zip file', () => downloadDrive()),
