@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/run.sh"
-install_missing emscripten nodejs
+install_missing emscripten nodejs node-jszip esbuild
 check_build_folders "$root/build-web"
 # emcc runs its JavaScript tools with the node on PATH, which must see Debian's node modules.
 export NODE_PATH=/usr/share/nodejs

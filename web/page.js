@@ -130,11 +130,8 @@
   }
   button('keyboard', () => keys.focus());
   button('fullscreen', () => { startAudio(); toggleFullScreen(); });
-  button('afresh', () => {
-    if (confirm('Start afresh from the sample disk? What you changed on drive C: is lost.')) {
-      location.search = '?afresh';
-    }
-  });
+  // files.js asks first, offering to download the drive.
+  button('afresh', () => window.zefFiles.startAfresh(() => { location.search = '?afresh'; }));
 
   // --- Sound: started on the first gesture, as browsers require ---
   const audio = { context: null, node: null, queued: 0 };
@@ -316,6 +313,7 @@
       picture.toBlob((blob) => download(blob, name), 'image/png');
     },
     nextCapture,
+    download,  // files.js's downloads too
     downloadFile(path, name) {
       const data = FS.readFile(path);
       FS.unlink(path);

@@ -13,6 +13,8 @@
 // The disk is ready once the browser's storage has been read (and, on the first visit or when
 // the person asked to start afresh, filled from the sample disk); page.js does both.
 EM_ASYNC_JS(void, zef_prepare_disk, (), { await Module.zef.prepareDisk(); });
+// How the shell last ended, for the page: the error screen's code, or 0.
+EM_JS(void, zef_shell_ended, (int fatal_code), { Module.zef.fatalCode = fatal_code; });
 EM_JS(double, zef_time_of_day, (), {
   const now = new Date();
   return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
@@ -23,18 +25,19 @@ namespace {
 
 constexpr const char* kDisk = "/zef/c";
 
-// One power-on of the machine: the shell until it ends (a reboot starts it again at once).
-void PowerOn(BrowserHost& host, double clock_start) {
+// One power-on of the machine: the shell until it ends (a reboot starts it again at once), and
+// the code its error screen showed, or 0.
+int PowerOn(BrowserHost& host, double clock_start) {
   Machine machine(host);
   host.Attach(machine);
   auto shell = std::make_unique<ShellState>();
   machine.dos.MapDrive('C', kDisk);
   machine.dos.SetEnviron("BLASTER", "A220 I5 D1 T3");
   machine.clock.SetStart(clock_start);
-  // The page has nothing to tell of how the shell ended: the error screen has shown it.
-  RunMachine(machine, shell, [] {});
+  const Ending ending = RunMachine(machine, shell, [] {});
   machine.audio.SetSink(nullptr);
   SetCurrentShell(nullptr);
+  return ending.fatal_code.value_or(0);
 }
 
 }  // namespace
@@ -46,7 +49,7 @@ int main() {
   options.clock_start = zef_time_of_day();
   zef::BrowserHost host(options);
   for (;;) {
-    zef::PowerOn(host, options.clock_start);
+    zef_shell_ended(zef::PowerOn(host, options.clock_start));
     host.WaitForRestart();
   }
 }

@@ -16,6 +16,7 @@
 #include "hosts/capture/wav_writer.h"
 #include "hosts/common/composed_frame.h"
 #include "hosts/common/cursor_blink.h"
+#include "hosts/common/dropped_file.h"
 #include "hosts/common/host_keys.h"
 #include "hosts/common/type_text.h"
 #include "hosts/window/changed_rects.h"
@@ -268,6 +269,11 @@ bool WindowHost::Impl::Pump() {
         break;
       case SDL_TEXTINPUT:
         input |= Text(event.text.text);
+        break;
+      case SDL_DROPFILE:
+        // A file dragged from the desktop onto the window goes onto drive C:, as on the page.
+        std::fprintf(stderr, "zef: %s\n", CopyDroppedFile(served().dos, event.drop.file).message.c_str());
+        SDL_free(event.drop.file);
         break;
       default:
         break;

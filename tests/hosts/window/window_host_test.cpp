@@ -6,7 +6,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
+#include "hosts/rig/scratch_folder.h"
 #include "machine/screen.h"
 
 #include "machine/machine.h"
@@ -149,6 +152,29 @@ TEST(WindowHostFrames, FramesFollowChangesAndTheDisplayRefreshOnly) {
   const uint64_t frames = host.frames_presented() - frames_before;
   EXPECT_GE(frames, 10u) << "a moving pointer was not followed";
   EXPECT_LE(frames, (host.Micros() - start) / kRefresh + 1) << "more frames than display refreshes";
+}
+
+// A file dragged onto the window from the desktop is put on drive C: as the page puts it.
+TEST(WindowHostInput, AFileDroppedOnTheWindowGoesOntoDriveC) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const ScratchFolder disk("zef-window-drop-"), outside("zef-window-drop-host-");
+  std::filesystem::create_directories(disk / "zef" / "desktop");
+  std::ofstream(disk / "zefdir.ini") << "[zefdir]\r\nc:\\zef\r\n";
+  std::ofstream(outside / "My Item.zdi") << "[END]\r\n";
+  WindowHost host(WindowOptions{});
+  Machine machine(host);
+  host.Attach(machine);
+  machine.dos.MapDrive('C', disk.path());
+
+  SDL_Event drop{};
+  drop.type = SDL_DROPFILE;
+  drop.drop.file = SDL_strdup((outside / "My Item.zdi").c_str());
+  drop.drop.windowID = SDL_GetWindowID(TheWindow());
+  ASSERT_EQ(SDL_PushEvent(&drop), 1);
+  int16_t left, right, x, y;
+  MouseStatus(left, right, x, y);
+  EXPECT_TRUE(machine.dos.Exists("C:\\ZEF\\DESKTOP\\MYITEM.ZDI"));
 }
 
 }  // namespace
