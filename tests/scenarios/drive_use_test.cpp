@@ -199,7 +199,7 @@ TEST_F(DriveUse, LeftoversOfAKilledShellGoAtTheNextStartAndNothingElse) {
   EXPECT_EQ(ReadBytes(inner / ".zef-11"), "theirs");
 }
 
-// A shell ended by a signal while it writes: SIGTERM and SIGHUP end it cleanly, by that signal and
+// A shell ended by a signal while it writes: SIGTERM, SIGHUP and SIGINT end it cleanly, by that signal and
 // with nothing left behind; after SIGKILL the next start cleans up. Either way every file is
 // whole, as it was or as it was being written.
 TEST_F(DriveUse, AShellKilledWhileItWritesLeavesEveryFileWholeAndNothingBehind) {
@@ -230,7 +230,7 @@ TEST_F(DriveUse, AShellKilledWhileItWritesLeavesEveryFileWholeAndNothingBehind) 
     fs::path folder;  // where its partials are made
   } writes[] = {{"a copy", copies, disk}, {"a settings write", settings, disk / "zef"}};
   for (const auto& w : writes) {
-    for (const int signal : {SIGKILL, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGKILL, SIGTERM, SIGHUP, SIGINT}) {
       SCOPED_TRACE(std::string(w.what) + ", signal " + std::to_string(signal));
       WriteBytes(disk / "target.dat", old);
       WriteBytes(disk / "zef" / "zef2.ini", sample_ini);

@@ -41,7 +41,8 @@ std::vector<FolderHold> ExclusiveFileLocks() {
     unsigned major_number = 0, minor_number = 0;
     unsigned long long inode = 0;
     if (std::sscanf(where.c_str(), "%x:%x:%llu", &major_number, &minor_number, &inode) != 3) continue;
-    holds.push_back({makedev(major_number, minor_number), static_cast<ino_t>(inode), std::atol(pid.c_str())});
+    holds.push_back({static_cast<dev_t>(makedev(major_number, minor_number)), static_cast<ino_t>(inode),
+                     std::atol(pid.c_str())});
   }
   return holds;
 }
@@ -66,56 +67,63 @@ long HolderOf(int folder) {
   return std::find_if(holds.begin(), holds.end(), same_inode)->pid;
 }
 
-// The names in a folder, read through its descriptor.
-std::vector<std::string> NamesIn(int folder) {
-  std::vector<std::string> names;
+struct Entry {
+  std::string name;
+  unsigned char type;  // as readdir tells it; DT_UNKNOWN where the file system does not
+};
+
+// The entries of a folder, read through its descriptor.
+std::vector<Entry> EntriesOf(int folder) {
+  std::vector<Entry> entries;
   const int own = ::dup(folder);
-  if (own < 0) return names;
+  if (own < 0) return entries;
   DIR* listing = ::fdopendir(own);
   if (!listing) {
     ::close(own);
-    return names;
+    return entries;
   }
   ::rewinddir(listing);
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") entries.push_back({std::string(name), entry->d_type});
   }
   ::closedir(listing);
-  return names;
+  return entries;
 }
 
-bool IsPlainFile(int folder, const std::string& name, struct stat& info) {
+bool IsPlainFile(int folder, const std::string& name) {
+  struct stat info {};
   return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
 int RemoveLeftoversIn(int folder, const std::vector<FolderHold>& holds, int depth) {
   int removed = 0;
   std::string settings, new_settings;
-  for (const std::string& name : NamesIn(folder)) {
-    struct stat info {};
-    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
-      if (name.front() == '.' || depth >= kMaxDepth) continue;
-      const Descriptor below(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  for (const Entry& e : EntriesOf(folder)) {
+    // Only folders and the names looked for are worth a look at the file itself: a drive may
+    // hold a great many others.
+    const bool maybe_folder = e.type == DT_DIR || e.type == DT_UNKNOWN;
+    const bool wanted = IsPartialName(e.name) || SameIgnoringCase(e.name, "zef2.ini") ||
+                        SameIgnoringCase(e.name, "zef2.tmp");
+    if (maybe_folder && e.name.front() != '.' && depth < kMaxDepth) {
+      const Descriptor below(::openat(folder, e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       struct stat opened {};
-      if (!below.is_open() || ::fstat(below.get(), &opened) != 0 || IsHeld(holds, opened)) continue;
-      removed += RemoveLeftoversIn(below.get(), holds, depth + 1);
-    } else if (S_ISREG(info.st_mode)) {
-      if (IsPartialName(name)) {
-        removed += ::unlinkat(folder, name.c_str(), 0) == 0;
-      } else if (SameIgnoringCase(name, "zef2.ini")) {
-        settings = name;
-      } else if (SameIgnoringCase(name, "zef2.tmp")) {
-        new_settings = name;
+      if (below.is_open() && ::fstat(below.get(), &opened) == 0 && !IsHeld(holds, opened)) {
+        removed += RemoveLeftoversIn(below.get(), holds, depth + 1);
       }
+    }
+    if (!wanted || !(e.type == DT_REG || e.type == DT_UNKNOWN) || !IsPlainFile(folder, e.name)) continue;
+    if (IsPartialName(e.name)) {
+      removed += ::unlinkat(folder, e.name.c_str(), 0) == 0;
+    } else if (SameIgnoringCase(e.name, "zef2.ini")) {
+      settings = e.name;
+    } else {
+      new_settings = e.name;
     }
   }
   // The settings are replaced in one rename, so a zef2.tmp beside them is one that never got
   // there; without them, it may be all that is left, and stays.
-  struct stat info {};
-  if (!new_settings.empty() && !settings.empty() && IsPlainFile(folder, settings, info) &&
-      IsPlainFile(folder, new_settings, info)) {
+  if (!new_settings.empty() && !settings.empty() && IsPlainFile(folder, settings) && IsPlainFile(folder, new_settings)) {
     removed += ::unlinkat(folder, new_settings.c_str(), 0) == 0;
   }
   return removed;
