@@ -1,5 +1,6 @@
 // Start-up of the program: the host its options choose, and the handler that turns failures into
 // messages and exit statuses.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +44,67 @@ constexpr double kDefaultHeadlessTime = 9 * 3600.0;
 constexpr uint64_t kAudioRenderMicros = 10000;
 constexpr uint64_t kStartScreenMicros = 1000000;
 constexpr const char* kStartScreenFile = "zef-start.png";
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// The signal that asked the program to end, 0 until one came. The handler only notes it: the
+// machine stops at its next poll, after the step it was in (a file written in full or not at
+// all), files still written aside are thrown away, and the program then ends by that signal.
+volatile sig_atomic_t g_ending_signal = 0;
+
+extern "C" void NoteEndingSignal(int signal) {
+  if (g_ending_signal == 0) g_ending_signal = signal;
+}
+
+// Installed first, so that the window's library leaves them alone instead of turning them into
+// a closed window.
+void CatchEndingSignals() {
+  struct sigaction action {};
+  action.sa_handler = NoteEndingSignal;
+  action.sa_flags = SA_RESTART;  // no host call fails for having been interrupted
+  sigemptyset(&action.sa_mask);
+  for (const int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
+  for (const int signal : kEndingSignals) ::sigaction(signal, &action, nullptr);
+  // A file grown past the process's size limit fails to be written as on a full disk, instead
+  // of ending the program in the middle of the write.
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+// Ends the program by the signal that asked for it, as its default action would have, so that
+// whoever started it sees why (a shell says 128 + the signal's number).
+void EndBySignalIfAsked() {
+  const int signal = g_ending_signal;
+  if (signal == 0) return;
+  std::fflush(nullptr);
+  ::signal(signal, SIG_DFL);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, signal);
+  ::sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);
+}
+
+// The host as the machine sees it, stopping the machine at the first poll after an ending
+// signal came, as a closed window does.
+class StopOnSignal final : public Host {
+ public:
+  explicit StopOnSignal(Host& host) : host_(host) {}
+  uint64_t Micros() override { return host_.Micros(); }
+  void OnPoll(Poll what) override {
+    Check();
+    host_.OnPoll(what);
+  }
+  void Delay(uint64_t micros) override {
+    Check();
+    host_.Delay(micros);
+  }
+
+ private:
+  static void Check() {
+    if (g_ending_signal != 0) throw HostQuit{};
+  }
+  Host& host_;
+};
 
 struct BadUse : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -135,7 +197,8 @@ struct Run {
 
 int RunOn(Host& host, const Run& run, const std::function<void(Machine&, WavWriter*)>& wire_audio) {
   const Options& o = run.options;
-  Machine machine(host);
+  StopOnSignal stopping(host);
+  Machine machine(stopping);
   auto shell = std::make_unique<ShellState>();
   for (const auto& [letter, folder] : run.drives) machine.dos.MapDrive(letter, folder);
   machine.dos.SetEnviron("BLASTER", "A220 I5 D1 T3");
@@ -212,6 +275,7 @@ std::vector<std::unique_ptr<DriveLock>> LockDrives(const std::vector<std::pair<c
     if (std::find(locked.begin(), locked.end(), canonical) != locked.end()) continue;
     try {
       locks.push_back(std::make_unique<DriveLock>(canonical));
+      locks.back()->RemoveLeftovers();
     } catch (const DriveInUse& busy) {
       const std::string holder = busy.pid > 0 ? "process " + std::to_string(busy.pid) : "another process";
       throw DriveBusy("drive " + std::string(1, letter) + ": (" + canonical.string() + ") is in use by " +
@@ -279,8 +343,11 @@ int Main(int argc, char** argv) {
 }  // namespace zef
 
 int main(int argc, char** argv) {
+  zef::CatchEndingSignals();
   try {
-    return zef::Main(argc, argv);
+    const int status = zef::Main(argc, argv);
+    zef::EndBySignalIfAsked();
+    return status;
   } catch (const zef::BadUse& e) {
     return zef::TellBadUse(e.what());
   } catch (const zef::DriveBusy& e) {

@@ -1,10 +1,12 @@
 #include "base/dir_list.h"
 
+#include <optional>
 #include <string>
 
 #include "base/channel.h"
 #include "base/items.h"
 #include "base/shell_state.h"
+#include "machine/errors.h"
 #include "machine/machine.h"
 
 namespace zef {
@@ -38,8 +40,13 @@ void ListDir(std::string_view path) {
     return;
   }
   const std::string argument(path);
-  dos.Shell("dir " + argument + " /b /a-d > dir.txt");
-  dos.Shell("dir " + argument + " /b /ad > tree.txt");
+  // A listing file the disk would not take (no room, no right to write) is that failure, not
+  // a missing file, and the one made before it goes.
+  if (const std::optional<int> failure = dos.Shell("dir " + argument + " /b /a-d > dir.txt")) throw DosError(*failure);
+  if (const std::optional<int> failure = dos.Shell("dir " + argument + " /b /ad > tree.txt")) {
+    dos.Kill("dir.txt");
+    throw DosError(*failure);
+  }
 
   {
     const Channel files("dir.txt", FileMode::Input);

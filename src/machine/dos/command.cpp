@@ -56,9 +56,16 @@ bool IsReadOnly(std::string_view name) {
   }
 }
 
+// Keeps the first failure of the disk itself to take an output file: no room, no right to write
+// there, a failing device. A name that leads nowhere is only said, as DOS says it.
+void NoteDiskFailure(std::optional<int>& failure, int code) {
+  const bool disk = code == err::kDiskFull || code == err::kPermissionDenied || code == err::kDeviceIoError;
+  if (disk && !failure) failure = code;
+}
+
 // Where a stage's output goes: the next stage, the console, or the file or device after > or
-// >>. Nothing when that file cannot be written, which has been said.
-std::optional<CommandOutput> OpenOutput(const ParsedStage& stage, bool pipe_out) {
+// >>. Nothing when that file cannot be written, which has been said and noted in `failure`.
+std::optional<CommandOutput> OpenOutput(const ParsedStage& stage, bool pipe_out, std::optional<int>& failure) {
   const FileDevice device = MachineDevice(DeviceBase(stage.output));
   if (device == FileDevice::Nul) return CommandOutput::Discard();
   if (device == FileDevice::Console) return CommandOutput::Screen();
@@ -67,8 +74,9 @@ std::optional<CommandOutput> OpenOutput(const ParsedStage& stage, bool pipe_out)
   try {
     return CommandOutput::ToFile(
         M().dos.OpenFile(stage.output, stage.append ? FileMode::Append : FileMode::Output));
-  } catch (const DosError&) {
+  } catch (const DosError& e) {
     CommandMessage(IsReadOnly(stage.output) ? "Access denied" : "File creation error");
+    NoteDiskFailure(failure, e.code);
     return std::nullopt;
   }
 }
@@ -88,9 +96,11 @@ std::optional<std::string> ReadInput(std::string_view name) {
   }
 }
 
-// Runs what the stage's word names, writing to `out`; a failure is reported as DOS reports it.
-void RunCommand(const ParsedStage& stage, CommandOutput& out,
-                const std::optional<std::string>& input) {
+// Runs what the stage's word names, writing to `out`; a failure is reported as DOS reports it,
+// and one of writing the output file also noted in `failure`.
+void RunCommand(const ParsedStage& stage, CommandOutput& out, const std::optional<std::string>& input,
+                std::optional<int>& failure) {
+  bool failed = false;
   try {
     switch (stage.kind) {
       case ParsedStage::Kind::Empty: break;
@@ -110,21 +120,23 @@ void RunCommand(const ParsedStage& stage, CommandOutput& out,
         if (!RunProgram(stage.word, stage.tail, out, input)) out.Line("Bad command or file name");
         break;
     }
-    out.Close();
   } catch (const DosError& e) {
     CommandMessage(ErrorText(e.code));
-    // What the command wrote before it failed is kept, unless the writing itself failed.
-    try {
-      out.Close();
-    } catch (const DosError&) {
-    }
+    failed = true;
+  }
+  // What the command wrote is kept, even when it failed, unless the writing itself failed.
+  try {
+    out.Close();
+  } catch (const DosError& e) {
+    if (!failed) CommandMessage(ErrorText(e.code));
+    NoteDiskFailure(failure, e.code);
   }
 }
 
 // `piped` is what the stage before wrote; `pipe_out` says whether a stage follows to read this
 // one's output.
 std::optional<std::string> RunStage(std::string_view text, std::optional<std::string> piped,
-                                    bool pipe_out) {
+                                    bool pipe_out, std::optional<int>& failure) {
   // A stage that fails still gives the next one its input: none.
   const std::optional<std::string> nothing =
       pipe_out ? std::optional<std::string>(std::string()) : std::nullopt;
@@ -133,7 +145,7 @@ std::optional<std::string> RunStage(std::string_view text, std::optional<std::st
     CommandMessage("Syntax error");
     return nothing;
   }
-  std::optional<CommandOutput> out = OpenOutput(stage, pipe_out);
+  std::optional<CommandOutput> out = OpenOutput(stage, pipe_out, failure);
   if (!out) return nothing;
   std::optional<std::string> input = std::move(piped);
   if (!stage.input.empty()) {
@@ -141,7 +153,7 @@ std::optional<std::string> RunStage(std::string_view text, std::optional<std::st
     if (!input) return nothing;
   }
   if (stage.kind == ParsedStage::Kind::Empty) return nothing;
-  RunCommand(stage, *out, input);
+  RunCommand(stage, *out, input, failure);
   if (!pipe_out) return std::nullopt;
   return out->TakeMemory();
 }
@@ -237,16 +249,17 @@ bool CheckWordCount(const Arguments& a, size_t least, size_t most) {
   return true;
 }
 
-void RunCommandLine(std::string_view line) {
+std::optional<int> RunCommandLine(std::string_view line) {
   // The stages of a pipe run one after the other, each reading what the one before it wrote.
   std::optional<std::string> piped;
+  std::optional<int> failure;
   size_t start = 0;
   for (;;) {
     const size_t bar = line.find('|', start);
     const bool last = bar == std::string_view::npos;
     piped = RunStage(line.substr(start, last ? std::string_view::npos : bar - start),
-                     std::move(piped), !last);
-    if (last) return;
+                     std::move(piped), !last, failure);
+    if (last) return failure;
     start = bar + 1;
   }
 }

@@ -98,8 +98,10 @@ void CommandPause(CommandContext& ctx);
 bool RunProgram(std::string_view word, std::string_view tail, CommandOutput& out,
                 const std::optional<std::string>& input);
 
-// Runs one command line to its end. An empty line does nothing.
-void RunCommandLine(std::string_view line);
+// Runs one command line to its end. An empty line does nothing. Answers the error of the first
+// output file after > or >> that the disk could not take (err::kDiskFull, err::kPermissionDenied,
+// err::kDeviceIoError), which has also been said on the screen.
+std::optional<int> RunCommandLine(std::string_view line);
 
 // The interactive interpreter: prompt, line editing and commands until EXIT.
 void RunPrompt();

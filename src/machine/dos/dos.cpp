@@ -14,6 +14,7 @@
 #include "machine/dos/host_error.h"
 #include "machine/dos/host_names.h"
 #include "machine/dos/host_open.h"
+#include "machine/dos/partial_name.h"
 #include "util/ascii_case.h"
 
 namespace zef {
@@ -251,7 +252,7 @@ std::unique_ptr<DosFile> Dos::OpenAside(const Resolved& r, FileMode mode) const 
   std::string aside_name;
   Descriptor aside;
   for (int attempt = 0; !aside.is_open() && attempt < 100; ++attempt) {
-    aside_name = ".zef-" + std::to_string(names() % 1000000000);
+    aside_name = std::string(kPartialPrefix) + std::to_string(names() % 1000000000);
     aside.Reset(::openat(folder.get(), aside_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!aside.is_open() && errno != EEXIST) break;
   }
@@ -364,13 +365,11 @@ void Dos::SetEnviron(std::string_view name, std::string_view value) {
   }
 }
 
-void Dos::Shell(std::string_view command_line) {
+std::optional<int> Dos::Shell(std::string_view command_line) {
   if (Environ("COMSPEC").empty()) throw DosError(err::kFileNotFound);
-  if (command_line.empty()) {
-    RunPrompt();
-  } else {
-    RunCommandLine(command_line);
-  }
+  if (!command_line.empty()) return RunCommandLine(command_line);
+  RunPrompt();
+  return std::nullopt;
 }
 
 }  // namespace zef

@@ -99,7 +99,9 @@ class Dos {
 
   // The command interpreter that COMSPEC names: runs one command line and returns when it ends;
   // an empty line runs it interactively until EXIT; err::kFileNotFound when COMSPEC is not set.
-  void Shell(std::string_view command_line);
+  // Answers the error the disk gave for the line's output file after > or >> (err::kDiskFull,
+  // err::kPermissionDenied), which the interpreter has only said, as DOS does.
+  std::optional<int> Shell(std::string_view command_line);
 
   // The host command that real DOS programs are handed to: the emulator and its arguments, the
   // program's host path going after them. Empty: such programs are refused.

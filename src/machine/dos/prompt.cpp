@@ -64,7 +64,7 @@ void RunPrompt() {
     const std::optional<std::string> line = ReadConsoleLine(state.last_line);
     if (!line) continue;
     if (!line->empty()) state.last_line = *line;
-    RunCommandLine(*line);
+    RunCommandLine(*line);  // a failure has been said; the prompt goes on
   }
 }
 

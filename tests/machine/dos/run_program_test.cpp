@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "machine/dos/dos.h"
+#include "machine/dos/withheld_variables.h"
 #include "machine/typist.h"
 #include "support/test_machine.h"
 
@@ -85,6 +87,42 @@ TEST_F(RunProgramTest, NoVariableOfThePromptReachesTheHostsLoaderOrShell) {
   EXPECT_NE(shown.find("COMSPEC=C:\\COMMAND.COM"), std::string::npos);
   if (const char* path = std::getenv("PATH")) {
     EXPECT_NE(shown.find(std::string("PATH=") + std::string(path).substr(0, 40)), std::string::npos);
+  }
+}
+
+// The variables glibc drops for set-user-ID programs and the interpreters' start-up hooks never
+// reach a host program, whatever their case at the prompt; names that merely resemble them do.
+TEST_F(RunProgramTest, TheLibrarysAndTheInterpretersHooksNeverReachAHostProgram) {
+  Script("ZEF/env.sh", "env | grep -e =zef- -e =withheld\n");
+  const struct {
+    const char* name;
+    bool passed;
+  } cases[] = {
+      {"GLIBC_TUNABLES", false}, {"LOCPATH", false},      {"LD_BIND_NOW", false},     {"MALLOC_CHECK_", false},
+      {"MALLOC_TRACE", false},   {"GCONV_PATH", false},   {"HOSTALIASES", false},     {"NLSPATH", false},
+      {"RESOLV_HOST_CONF", false}, {"RES_OPTIONS", false}, {"LOCALDOMAIN", false},    {"TMPDIR", false},
+      {"TZDIR", false},          {"GETCONF_DIR", false},  {"NIS_PATH", false},        {"PYTHONPATH", false},
+      {"PYTHONSTARTUP", false},  {"PYTHONHOME", false},   {"PYTHONWARNINGS", false},  {"PERL5OPT", false},
+      {"PERL5LIB", false},       {"PERLLIB", false},      {"RUBYOPT", false},         {"RUBYLIB", false},
+      {"NODE_OPTIONS", false},   {"NODE_PATH", false},    {"JAVA_TOOL_OPTIONS", false}, {"LUA_INIT", false},
+      {"ZDOTDIR", false},        {"node_options", false}, {"TZ", true},               {"LANG", true},
+      {"NODE", true},            {"PYTHO", true},         {"XLD_PRELOAD", true},      {"TMPDIRS", true},
+  };
+  for (const auto& c : cases) M().dos.Shell(std::string("set ") + c.name + "=zef-" + c.name);
+  Run("env.sh");
+  const std::string shown = ScreenText();
+  for (const auto& c : cases) {
+    std::string upper = c.name;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(shown.find(upper + "=zef-" + c.name) != std::string::npos, c.passed) << c.name;
+  }
+  // The whole list, each entry as set at the prompt.
+  for (const WithheldVariable& v : WithheldVariables()) {
+    const std::string name = std::string(v.name) + (v.prefix ? "ZEF" : "");
+    M().dos.Shell("set " + name + "=withheld");
+    Run("env.sh");
+    EXPECT_EQ(ScreenText().find(name + "=withheld"), std::string::npos) << name;
+    M().dos.Shell("set " + name + "=");
   }
 }
 

@@ -9,6 +9,7 @@
 #include "machine/dos/dos.h"
 #include "machine/dos/host_process.h"
 #include "machine/dos/program.h"
+#include "machine/dos/withheld_variables.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
 
@@ -66,16 +67,6 @@ std::vector<std::string> ProgramArguments(std::string_view tail) {
   return words;
 }
 
-// Variables through which a value typed at the prompt would make the host's loader or a host
-// shell run code of its choosing.
-bool ReachesTheHost(std::string_view name) {
-  static constexpr std::string_view kNames[] = {"BASH_ENV", "ENV",  "SHELLOPTS", "BASHOPTS",
-                                                "PS4",      "IFS",  "CDPATH",    "GCONV_PATH",
-                                                "PATH",     "HOME"};
-  return name.starts_with("LD_") || name.starts_with("BASH_FUNC_") ||
-         std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
-}
-
 // The host's PATH and HOME, so that a script finds its tools, and the DOS environment without
 // what would reach into the host.
 std::vector<std::string> ProgramEnvironment() {
@@ -84,7 +75,7 @@ std::vector<std::string> ProgramEnvironment() {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   }
   for (const auto& [name, value] : M().dos.environment()) {
-    if (!ReachesTheHost(name)) env.push_back(name + "=" + value);
+    if (!IsWithheld(name)) env.push_back(name + "=" + value);
   }
   return env;
 }
