@@ -15,7 +15,7 @@
   const CHANNEL = 'zef2-drive-c';     // where a tab asks the one holding the drive to hand it over
   const TAKE_AT_ONCE = 'zef-take';    // sessionStorage: this tab asked to use the shell here
   const WAIT_BEFORE_TELLING = 400;    // ms the lock may take before the page says who holds it
-  const ANSWER_MILLIS = 5000;         // ms a holder has to hand over before the drive is taken
+  const ANSWER_MILLIS = 5000;         // ms a holder has to hand over before the page says it has not
   const OPEN_MILLIS = 10000;          // ms the browser has to open its storage
   const SERVE_COMMAND = 'web/build_and_serve.sh';
 
@@ -50,7 +50,10 @@
     const area = noteArea();
     area.replaceChildren();
     area.className = kind || '';
+    const shown = !area.hidden;
     area.hidden = !words;
+    // The screen is fitted to the room left to it, which the area takes a line of.
+    if (shown !== !area.hidden) window.dispatchEvent(new Event('resize'));
     if (!words) return;
     const text = document.createElement('span');
     text.textContent = words;
@@ -66,6 +69,8 @@
       area.append(' ', button);
     }
   }
+
+  noteArea();
 
   // --- Opened from a file: nothing can load, so say at once how to serve the page ---
   if (location.protocol === 'file:') {
@@ -361,19 +366,16 @@
       return Promise.resolve();
     }
     return new Promise((granted) => {
-      const waiting = new AbortController();
       let told = null;
       const take = () => {
         tell('elsewhere', 'Asking the other tab to hand over Zef 2...');
         if (channel) channel.postMessage({ kind: 'take' });
-        // A tab that does not answer (frozen, hung) loses the drive all the same.
+        // Taking the drive from a tab that does not answer could let its late writes in: the
+        // lock comes when it answers or closes.
         setTimeout(() => {
           if (storage.held) return;
-          waiting.abort();
-          navigator.locks.request(LOCK, { steal: true }, () => {
-            got();
-            return lockHeld();
-          }).catch(lostLock);
+          tell('elsewhere', 'The other tab with Zef 2 has not answered yet. Closing it hands the shell over ' +
+            'to this tab, with drive C: as that tab last wrote it.');
         }, ANSWER_MILLIS);
       };
       const got = () => {
@@ -381,11 +383,9 @@
         tell('', '');
         granted();
       };
-      navigator.locks.request(LOCK, { signal: waiting.signal }, () => {
+      navigator.locks.request(LOCK, () => {
         got();
         return lockHeld();
-      }).catch((error) => {
-        if (error.name !== 'AbortError' || storage.held) lostLock(error);
       });
       const atOnce = sessionStorage.getItem(TAKE_AT_ONCE);
       sessionStorage.removeItem(TAKE_AT_ONCE);
@@ -396,16 +396,6 @@
           'It runs in one at a time; using it here stops it there, its changes kept.', [['Use it here', take]]);
       }, WAIT_BEFORE_TELLING);
     });
-  }
-
-  // The drive was taken without a word (the other tab found this one not answering).
-  function lostLock(error) {
-    if (!storage.held) return;
-    console.warn('zef: the drive was taken by another tab:', error);
-    stopHere();
-    letGo();
-    tellGone('Zef 2 was taken over by another tab or window of this browser while this one did not answer. ' +
-      'The shell here has stopped; what it changed since it last wrote to storage is not kept.');
   }
 
   // --- Closing, hiding and coming back ---
