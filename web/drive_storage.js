@@ -17,6 +17,7 @@
   const WAIT_BEFORE_TELLING = 400;    // ms the lock may take before the page says who holds it
   const ANSWER_MILLIS = 5000;         // ms a holder has to hand over before the page says it has not
   const OPEN_MILLIS = 10000;          // ms the browser has to open its storage
+  const REOPEN_MILLIS = 1000;         // ms from storage cleared under the page to opening it again
   const SERVE_COMMAND = 'web/build_and_serve.sh';
 
   // What the page and its tests read: whether the drive is held here, kept, and why not.
@@ -28,6 +29,7 @@
     problem: null,     // null, or why they do not: 'missing', 'refused', 'full', 'evicted', 'file'
     reason: '',        // the words shown for it
     persisted: null,   // whether the browser agreed to keep the site's storage for good
+    loaded: false,     // the drive in memory was read from storage (empty or not)
   };
 
   // --- The message area, under the page's bar ---
@@ -50,11 +52,12 @@
     const area = noteArea();
     area.replaceChildren();
     area.className = kind || '';
-    const shown = !area.hidden;
     area.hidden = !words;
-    // The screen is fitted to the room left to it, which the area takes a line of.
-    if (shown !== !area.hidden) window.dispatchEvent(new Event('resize'));
-    if (!words) return;
+    if (words) fill(area, words, buttons);
+    // The screen is fitted to the room left to it, which the area takes lines of.
+    window.dispatchEvent(new Event('resize'));
+  }
+  function fill(area, words, buttons) {
     const text = document.createElement('span');
     text.textContent = words;
     area.append(text);
@@ -178,10 +181,11 @@
       const entry = entries[i];
       if (typeof path !== 'string' || !path.startsWith(root + '/') || !entry || !(entry.timestamp instanceof Date)) return;
       IDBFS.storeLocalEntry(path, entry, (error) => {
-        if (error) throw error;
+        // An entry this page cannot make again is left in storage, the rest of the drive read.
+        if (error) return console.warn('zef: ' + path + ' not read from storage:', error);
+        stored.set(path, entry.timestamp.getTime());
+        if (FS.isDir(entry.mode)) folders.push([path, entry.timestamp]);
       });
-      stored.set(path, entry.timestamp.getTime());
-      if (FS.isDir(entry.mode)) folders.push([path, entry.timestamp]);
     });
     // Filling a folder changed its time: the folders get theirs back, the deepest first.
     for (const [path, time] of folders.reverse()) FS.utime(path, time, time);
@@ -196,14 +200,21 @@
     if (puts.length === 0 && removes.length === 0) return Promise.resolve();
     const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
     const files = transaction.objectStore(IDBFS.DB_STORE_NAME);
-    for (const path of puts) {
-      IDBFS.loadLocalEntry(path, (error, entry) => {
-        if (error) throw error;
-        files.put(entry, path);
-      });
-    }
-    for (const path of removes) files.delete(path);
     const done = settled(transaction);
+    try {
+      for (const path of puts) {
+        IDBFS.loadLocalEntry(path, (error, entry) => {
+          if (error) throw error;
+          files.put(entry, path);
+        });
+      }
+      for (const path of removes) files.delete(path);
+    } catch (error) {
+      // Half a change is no change: nothing of this write reaches storage.
+      done.catch(() => {});
+      transaction.abort();
+      throw error;
+    }
     if (transaction.commit) transaction.commit();
     return done.then(() => {
       for (const path of puts) stored.set(path, now.get(path));
@@ -230,6 +241,8 @@
       if (storage.kept) fail(error);
     }).finally(() => {
       storage.syncing = --inFlight > 0;
+      // What changed while the disk was being written goes next, not at some later sleep.
+      if (storage.dirty && !storage.syncing) keep();
     });
     return writing;
   }
@@ -259,7 +272,9 @@
     storage.reason = 'Changes to drive C: are not being kept: ' + WHY[problem](error) +
       '. They last only until this page is closed or reloaded.';
     if (storage.stopped) return;
-    const again = problem === 'missing' ? [] : [['Try again', tryAgain]];
+    // Trying again writes the drive in memory over what storage holds: only when that drive
+    // came from storage.
+    const again = storage.loaded ? [['Try again', () => tryAgain(problem)]] : [];
     tell('problem', storage.reason, again);
   }
 
@@ -269,11 +284,12 @@
     db = null;
     if (!storage.kept || storage.stopped) return;
     fail(error);
-    tryAgain();
+    // The clearing still under way would abort an opening at once.
+    setTimeout(() => tryAgain('evicted'), REOPEN_MILLIS);
   }
 
   // Once, when the person asks or storage was cleared: storage opened again and the drive written.
-  async function tryAgain() {
+  async function tryAgain(problemIfNot) {
     if (!storage.held || storage.stopped || storage.problem === 'missing') return;
     try {
       if (!db) {
@@ -289,18 +305,19 @@
       storage.problem = null;
       storage.reason = '';
       await keep();
-      if (storage.kept) tellKept();
+      if (storage.kept) tellKept(problemIfNot === 'evicted' ? 'The browser cleared this site\'s storage; drive C: was written to it again. ' : '');
     } catch (error) {
-      fail(error);
+      fail(error, problemIfNot === 'evicted' ? problemIfNot : classify(error));
     }
   }
 
-  function tellKept() {
-    const words = storage.persisted === true
+  function tellKept(first = '') {
+    if (storage.stopped) return;
+    const words = first + (storage.persisted === true
       ? 'Drive C: is kept in this browser, which has agreed to keep it for good.'
       : storage.persisted === false
         ? 'Drive C: is kept in this browser, which did not agree to keep it for good: it may clear it when space runs short.'
-        : 'Drive C: is kept in this browser, which may clear it when space runs short.';
+        : 'Drive C: is kept in this browser, which may clear it when space runs short.');
     tell('info', words);
   }
 
@@ -311,7 +328,7 @@
     } catch (error) {
       storage.persisted = false;
     }
-    if (storage.kept && !storage.stopped) tellKept();
+    if (storage.kept && !storage.stopped && !noteArea().textContent) tellKept();
   }
 
   // --- One shell a drive: the lock, and handing it over ---
@@ -456,7 +473,7 @@
       try {
         db = await openDatabase();
         await readDrive();
-        storage.kept = true;
+        storage.kept = storage.loaded = true;
       } catch (error) {
         fail(error);
       }

@@ -240,8 +240,23 @@ describe('drive C: kept', () => {
     assert.equal(await blankTime(page), '420');
   }));
 
+  test('storage cleared under the page is told, and the drive written to it again', limit,
+    () => inContext(async (context) => {
+      const page = await newPage(context);
+      await load(page, world.url);
+      const cdp = await page.createCDPSession();
+      await cdp.send('Storage.clearDataForOrigin', { origin: new URL(world.url).origin, storageTypes: 'indexeddb' });
+      await page.waitForFunction(() => /cleared this site's storage; drive C: was written to it again/
+        .test(document.getElementById('drive-note').textContent), { timeout: 20000 });
+      await makeFile(page, 'after.txt', 'after');
+      await written(page);
+      const paths = await storedPaths(page);
+      assert.ok(paths.includes(INI) && paths.includes('/zef/c/zef/after.txt'), paths.join(' '));
+    }));
+
   test('opened from a file, the page says at once how to serve it', limit, () => inContext(async (context) => {
-    const page = await newPage(context);
+    // Its scripts fail to load the shell, as they must: no listener for the page's errors.
+    const page = await context.newPage();
     await page.goto(`file://${PAGE_FOLDER}/index.html`);
     await page.waitForFunction(() => !document.getElementById('drive-note').hidden, { timeout: 2000 });
     assert.match(await note(page), /cannot run from a file opened from disk.*web\/build_and_serve\.sh/);
