@@ -87,13 +87,27 @@ async function useItHere(page) {
   await settle(page);
 }
 
+// A first tab of the context, its blank time changed to 420 and a file made, not yet written.
+async function firstTab(context, file) {
+  const page = await newPage(context);
+  await load(page, world.url);
+  await play(page, BLANK_420);
+  await makeFile(page, file, file);
+  return page;
+}
+
+// A tab that does not hold the drive changes it, hides, and begins no write.
+async function assertWritesNothing(page, file) {
+  await countWrites(page);
+  await makeFile(page, file, file);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  assert.equal(await page.evaluate(() => window.writesBegun), 0);
+}
+
 describe('drive C: in one tab at a time', () => {
   test('a second tab says the shell is open in another, and using it here loses nothing of either tab', limit,
     () => inContext(async (context) => {
-      const a = await newPage(context);
-      await load(a, world.url);
-      await play(a, BLANK_420);
-      await makeFile(a, 'froma.txt', 'A');
+      const a = await firstTab(context, 'froma.txt');
 
       const b = await newPage(context);
       await waiting(b, world.url);
@@ -107,12 +121,9 @@ describe('drive C: in one tab at a time', () => {
       assert.equal(await blankTime(b), '420', 'the first tab\'s blank time did not come over');
 
       // The stopped tab writes nothing, whatever changes in it.
-      await countWrites(a);
-      await makeFile(a, 'late.txt', 'late');
+      await assertWritesNothing(a, 'late.txt');
       await makeFile(b, 'fromb.txt', 'B');
       await written(b);
-      await new Promise((resolve) => setTimeout(resolve, 500));
-      assert.equal(await a.evaluate(() => window.writesBegun), 0);
       const paths = await storedPaths(b);
       assert.ok(paths.includes('/zef/c/zef/froma.txt') && paths.includes('/zef/c/zef/fromb.txt'), paths.join(' '));
       assert.ok(!paths.includes('/zef/c/zef/late.txt'), 'the stopped tab\'s file reached storage');
@@ -124,10 +135,7 @@ describe('drive C: in one tab at a time', () => {
 
   test('a tab left open after another started afresh never brings its old drive back', limit,
     () => inContext(async (context) => {
-      const a = await newPage(context);
-      await load(a, world.url);
-      await play(a, BLANK_420);
-      await makeFile(a, 'old.txt', 'old');
+      const a = await firstTab(context, 'old.txt');
       const b = await newPage(context);
       await waiting(b, world.url + '?afresh');
       await useItHere(b);
@@ -136,13 +144,8 @@ describe('drive C: in one tab at a time', () => {
 
       // The old tab, changed again and hidden, writes nothing; asked to take the drive back, it
       // loads the drive as the other tab left it.
-      await countWrites(a);
-      await makeFile(a, 'older.txt', 'older');
-      await new Promise((resolve) => setTimeout(resolve, 500));
-      assert.equal(await a.evaluate(() => window.writesBegun), 0);
-      await a.click('#drive-note button');
-      await a.waitForFunction(() => window.zef && window.zef.frames > 0, { timeout: 20000 });
-      await settle(a);
+      await assertWritesNothing(a, 'older.txt');
+      await useItHere(a);
       assert.match(await note(b), /now open in another tab/);
       assert.deepEqual([await has(a, '/zef/c/zef/old.txt'), await has(a, '/zef/c/zef/older.txt')], [false, false]);
       assert.notEqual(await blankTime(a), '420');
