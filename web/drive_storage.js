@@ -171,22 +171,26 @@
     });
   }
 
-  // Reads the whole drive from storage into memory.
-  async function readDrive() {
+  // The drive's entries in storage, as [path, entry] in the order of their paths.
+  async function readEntries() {
     const files = db.transaction([IDBFS.DB_STORE_NAME], 'readonly').objectStore(IDBFS.DB_STORE_NAME);
     const [paths, entries] = await Promise.all([promised(files.getAllKeys()), promised(files.getAll())]);
+    return paths.map((path, i) => [path, entries[i]]).filter(([path, entry]) =>
+      typeof path === 'string' && path.startsWith(root + '/') && entry && entry.timestamp instanceof Date);
+  }
+
+  // Reads the whole drive from storage into memory.
+  async function readDrive() {
     stored = new Map();
     const folders = [];
-    paths.forEach((path, i) => {
-      const entry = entries[i];
-      if (typeof path !== 'string' || !path.startsWith(root + '/') || !entry || !(entry.timestamp instanceof Date)) return;
+    for (const [path, entry] of await readEntries()) {
       IDBFS.storeLocalEntry(path, entry, (error) => {
         // An entry this page cannot make again is left in storage, the rest of the drive read.
         if (error) return console.warn('zef: ' + path + ' not read from storage:', error);
         stored.set(path, entry.timestamp.getTime());
         if (FS.isDir(entry.mode)) folders.push([path, entry.timestamp]);
       });
-    });
+    }
     // Filling a folder changed its time: the folders get theirs back, the deepest first.
     for (const [path, time] of folders.reverse()) FS.utime(path, time, time);
   }
@@ -279,13 +283,19 @@
   }
 
   // The connection closed under the page: one fresh start of storage, with the whole drive.
+  let reopening = false;
   function lost(error) {
     if (db) db.onclose = db.onversionchange = null;
     db = null;
-    if (!storage.kept || storage.stopped) return;
-    fail(error);
+    if (!storage.loaded || storage.stopped || reopening) return;
+    // A write may have met the closed connection first and told of it already.
+    if (storage.kept) fail(error);
     // The clearing still under way would abort an opening at once.
-    setTimeout(() => tryAgain('evicted'), REOPEN_MILLIS);
+    reopening = true;
+    setTimeout(() => {
+      reopening = false;
+      tryAgain('evicted');
+    }, REOPEN_MILLIS);
   }
 
   // Once, when the person asks or storage was cleared: storage opened again and the drive written.
@@ -294,12 +304,7 @@
     try {
       if (!db) {
         db = await openDatabase();
-        stored = new Map();
-        const files = db.transaction([IDBFS.DB_STORE_NAME], 'readonly').objectStore(IDBFS.DB_STORE_NAME);
-        const [paths, entries] = await Promise.all([promised(files.getAllKeys()), promised(files.getAll())]);
-        paths.forEach((path, i) => {
-          if (entries[i] && entries[i].timestamp instanceof Date) stored.set(path, entries[i].timestamp.getTime());
-        });
+        stored = new Map((await readEntries()).map(([path, entry]) => [path, entry.timestamp.getTime()]));
       }
       storage.kept = true;
       storage.problem = null;
@@ -365,9 +370,13 @@
     tellGone('Zef 2 is now open in another tab or window of this browser, with drive C: as this tab left it' +
       (unkept ? ' when storage last took it' : '') + '. The shell here has stopped.');
   }
+  const tabId = Math.random().toString(36).slice(2) + Date.now().toString(36);
+  let askedBy = null;  // another waiting tab that asked for the drive, as this one heard it
   if (channel) {
     channel.onmessage = (event) => {
-      if (event.data && event.data.kind === 'take') handOver();
+      if (!event.data || event.data.kind !== 'take') return;
+      if (event.data.from !== tabId) askedBy = event.data.from;
+      handOver();
     };
   }
 
@@ -383,10 +392,11 @@
       return Promise.resolve();
     }
     return new Promise((granted) => {
-      let told = null;
+      let told = null, asked = false;
       const take = () => {
+        asked = true;
         tell('elsewhere', 'Asking the other tab to hand over Zef 2...');
-        if (channel) channel.postMessage({ kind: 'take' });
+        if (channel) channel.postMessage({ kind: 'take', from: tabId });
         // Taking the drive from a tab that does not answer could let its late writes in: the
         // lock comes when it answers or closes.
         setTimeout(() => {
@@ -400,10 +410,17 @@
         tell('', '');
         granted();
       };
-      navigator.locks.request(LOCK, () => {
+      const queue = () => navigator.locks.request(LOCK, () => {
+        // Handed over for another waiting tab that asked: its turn first, this tab's after it.
+        if (askedBy && !asked) {
+          askedBy = null;
+          queue();
+          return undefined;
+        }
         got();
         return lockHeld();
       });
+      queue();
       const atOnce = sessionStorage.getItem(TAKE_AT_ONCE);
       sessionStorage.removeItem(TAKE_AT_ONCE);
       told = setTimeout(() => {

@@ -151,6 +151,20 @@ describe('drive C: in one tab at a time', () => {
       assert.notEqual(await blankTime(a), '420');
     }));
 
+  test('of two waiting tabs, the one that asks gets the drive', limit, () => inContext(async (context) => {
+    const a = await firstTab(context, 'froma.txt');
+    const first = await newPage(context);
+    await waiting(first, world.url);
+    const asker = await newPage(context);
+    await waiting(asker, world.url);
+    await useItHere(asker);
+    assert.equal(await has(asker, '/zef/c/zef/froma.txt'), true);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await first.evaluate(() => window.zef.frames), 0);
+    assert.match(await note(first), /Zef 2 is open in another tab/);
+    assert.match(await note(a), /now open in another tab/);
+  }));
+
   test('a waiting tab says when the other does not answer, and starts by itself when that one closes', limit,
     () => inContext(async (context) => {
       const a = await newPage(context);
