@@ -201,13 +201,9 @@ describe('storage that fails', () => {
         IDBFactory.prototype.open = () => { throw new DOMException('The user denied it.', 'SecurityError'); };
       }) },
     { what: 'too small for the drive', why: /storage for this site is full/, before: quota(100 * 1024) },
-    // The browser's quota, once the site's storage is open, holds for the session: a full storage
-    // is the error a write then meets.
-    { what: 'filled during the session', why: /storage for this site is full/,
+    { what: 'filled during the session', why: /storage for this site is full/, before: quota(400 * 1024),
       during: async (page) => {
-        await page.evaluate(() => {
-          IDBObjectStore.prototype.put = () => { throw new DOMException('The quota was exceeded.', 'QuotaExceededError'); };
-        });
+        assert.equal((await state(page)).kept, true, 'the drive did not fit in storage to begin with');
         await makeFile(page, 'big.bin', 'x'.repeat(1 << 20));
       } },
   ];
