@@ -126,6 +126,9 @@
   let root = '/zef';
   let db = null;
   let stored = new Map();  // what storage holds: path -> time of change, as last written or read
+  // Files written since the last write began: written again whatever their time says, as a file
+  // can change and keep its time (a copy that keeps the source's date, two writes in a millisecond).
+  let touched = new Set();
   let writing = Promise.resolve();
 
   function promised(request) {
@@ -198,10 +201,16 @@
   // Writes what differs from what storage holds, in one transaction begun before this returns.
   function writeChanges() {
     const now = localTimes(root);
-    const puts = [...now].filter(([path, time]) => stored.get(path) !== time).map(([path]) => path).sort();
+    const written = touched;
+    touched = new Set();
+    const puts = [...now].filter(([path, time]) => stored.get(path) !== time || written.has(path))
+      .map(([path]) => path).sort();
     const removes = [...stored.keys()].filter((path) => !now.has(path)).sort().reverse();
     storage.dirty = false;
     if (puts.length === 0 && removes.length === 0) return Promise.resolve();
+    const again = () => {
+      for (const path of written) touched.add(path);
+    };
     const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
     const files = transaction.objectStore(IDBFS.DB_STORE_NAME);
     const done = settled(transaction);
@@ -217,12 +226,16 @@
       // Half a change is no change: nothing of this write reaches storage.
       done.catch(() => {});
       transaction.abort();
+      again();
       throw error;
     }
     if (transaction.commit) transaction.commit();
     return done.then(() => {
       for (const path of puts) stored.set(path, now.get(path));
       for (const path of removes) stored.delete(path);
+    }, (error) => {
+      again();
+      throw error;
     });
   }
 
@@ -456,7 +469,11 @@
     const wrap = (name, pathOf) => {
       const original = FS[name];
       FS[name] = function (...args) {
-        if (ofDisk(pathOf(args[0]))) storage.dirty = true;
+        const path = pathOf(args[0]);
+        if (ofDisk(path)) {
+          storage.dirty = true;
+          if (typeof path === 'string') touched.add(path);
+        }
         return original.apply(this, args);
       };
     };
@@ -470,11 +487,13 @@
       } catch (error) {
         // nothing stands at `to`, or `from` is missing and the rename reports it
       }
+      if (typeof to === 'string' && ofDisk(to)) touched.add(to);
       return rename.call(this, from, to);
     };
     wrap('write', (stream) => stream && stream.path);
-    for (const name of ['rename', 'unlink', 'rmdir', 'mkdir', 'mknod', 'truncate', 'utime']) wrap(name, (path) => path);
-    wrap('ftruncate', () => undefined);
+    for (const name of ['rename', 'unlink', 'rmdir', 'mkdir', 'mknod', 'utime']) wrap(name, (path) => path);
+    // Opening with O_TRUNC and ftruncate come here with the file's node.
+    wrap('truncate', (path) => (path && typeof path === 'object' ? FS.getPath(path) : path));
   }
 
   // Ready once this tab holds the drive and has it in memory: read from storage, or (on a first
@@ -499,12 +518,10 @@
       removeTree(disk);
       history.replaceState(null, '', location.pathname);
     }
-    if (!exists(disk)) {
-      // Copied aside and then moved into place, so a copy cut short never passes for the disk.
-      removeTree(disk + '.part');
-      copyTree(sample, disk + '.part');
-      FS.rename(disk + '.part', disk);
-    }
+    // Earlier pages copied the sample disk aside first; what one cut short is no drive. A copy
+    // now reaches storage in one write, whole or not at all.
+    removeTree(disk + '.part');
+    if (!exists(disk)) copyTree(sample, disk);
     watch();
     await keep();
     if (storage.kept) askToPersist();

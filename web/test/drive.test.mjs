@@ -253,6 +253,23 @@ describe('drive C: kept', () => {
     assert.equal(await blankTime(page), '420');
   }));
 
+  test('a file changed and given back its old time is kept all the same', limit, () => inContext(async (context) => {
+    const page = await newPage(context);
+    await load(page, world.url);
+    const path = '/zef/c/zef/dated.txt';
+    await makeFile(page, 'dated.txt', 'first');
+    await written(page);
+    await page.evaluate((file) => {
+      const time = FS.stat(file).mtime;
+      FS.writeFile(file, 'second');
+      FS.utime(file, time, time);
+      window.zef.idle();
+    }, path);
+    await written(page);
+    await load(page, world.url);
+    assert.equal(await page.evaluate((file) => FS.readFile(file, { encoding: 'utf8' }), path), 'second');
+  }));
+
   test('storage cleared under the page is told, and the drive written to it again', limit,
     () => inContext(async (context) => {
       const page = await newPage(context);
