@@ -323,7 +323,8 @@
       storage.problem = null;
       storage.reason = '';
       await keep();
-      if (storage.kept) tellKept(problemIfNot === 'evicted' ? 'The browser cleared this site\'s storage; drive C: was written to it again. ' : '');
+      const cleared = 'The browser cleared this site\'s storage; drive C: was written to it again. ';
+      if (storage.kept) tellKept(problemIfNot === 'evicted' ? cleared : '');
     } catch (error) {
       fail(error, problemIfNot === 'evicted' ? problemIfNot : classify(error));
     }
@@ -334,7 +335,8 @@
     const words = first + (storage.persisted === true
       ? 'Drive C: is kept in this browser, which has agreed to keep it for good.'
       : storage.persisted === false
-        ? 'Drive C: is kept in this browser, which did not agree to keep it for good: it may clear it when space runs short.'
+        ? 'Drive C: is kept in this browser, which did not agree to keep it for good: it may clear it ' +
+          'when space runs short.'
         : 'Drive C: is kept in this browser, which may clear it when space runs short.');
     tell('info', words);
   }

@@ -1,8 +1,8 @@
 // The page's side of the browser host (src/hosts/browser/browser_host.cpp): the canvas, the input
 // queue the host drains from its polls, the sleeps it hands back to the browser, sound through
-// Web Audio, drive C: (kept by drive_storage.js), downloads and full screen. What it shares with the
-// host (the screen's size, the inks, the sound's rate, the event kinds and the named keys) comes
-// from the host's own constants: ZEF_HOST, which the build writes into host_constants.js.
+// Web Audio, drive C: (kept by drive_storage.js), downloads and full screen. What it shares with
+// the host (the screen's size, the inks, the sound's rate, the event kinds and the named keys)
+// comes from the host's own constants: ZEF_HOST, which the build writes into host_constants.js.
 'use strict';
 
 (function () {

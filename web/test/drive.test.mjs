@@ -37,7 +37,8 @@ async function newPage(context, prepare = async () => {}) {
 const note = (page) => page.$eval('#drive-note', (area) => (area.hidden ? '' : area.textContent));
 const state = (page) => page.evaluate(() => ({ ...window.ZefDrive.storage }));
 const written = (page) => page.waitForFunction(() => !window.zef.storage.dirty && !window.zef.storage.syncing);
-const blankTime = (page) => page.evaluate((ini) => /^blanktime= *(\d+)/im.exec(FS.readFile(ini, { encoding: 'utf8' }))?.[1], INI);
+const blankTime = (page) => page.evaluate((ini) =>
+  /^blanktime= *(\d+)/im.exec(FS.readFile(ini, { encoding: 'utf8' }))?.[1], INI);
 const has = (page, path) => page.evaluate((file) => FS.analyzePath(file).exists, path);
 
 // The drive's paths as the site's storage holds them, read in a page of that site.
@@ -195,7 +196,8 @@ describe('storage that fails', () => {
   };
   const cases = [
     { what: 'missing', why: /no storage \(IndexedDB\)/,
-      before: (page) => page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { value: undefined })) },
+      before: (page) => page.evaluateOnNewDocument(() =>
+        Object.defineProperty(window, 'indexedDB', { value: undefined })) },
     { what: 'refused', why: /refused the page its storage \(SecurityError: The user denied it\.\)/,
       before: (page) => page.evaluateOnNewDocument(() => {
         IDBFactory.prototype.open = () => { throw new DOMException('The user denied it.', 'SecurityError'); };
@@ -252,6 +254,23 @@ describe('drive C: kept', () => {
     await settle(page);
     assert.equal(await blankTime(page), '420');
   }));
+
+  for (const { granted, words } of [{ granted: true, words: /which has agreed to keep it for good/ },
+    { granted: false, words: /which did not agree to keep it for good/ }]) {
+    test(`asks the browser to keep the site's storage, and says it was ${granted ? '' : 'not '}granted`, limit,
+      () => inContext(async (context) => {
+        const origin = new URL(world.url).origin;
+        if (granted) await context.overridePermissions(origin, ['persistent-storage']);
+        const page = await newPage(context, async (tab) => {
+          if (granted) return;
+          await tab.evaluateOnNewDocument(() => { StorageManager.prototype.persist = async () => false; });
+        });
+        await load(page, world.url);
+        await page.waitForFunction(() => window.ZefDrive.storage.persisted !== null);
+        assert.equal((await state(page)).persisted, granted);
+        assert.match(await note(page), words);
+      }));
+  }
 
   test('a file changed and given back its old time is kept all the same', limit, () => inContext(async (context) => {
     const page = await newPage(context);
