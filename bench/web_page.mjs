@@ -13,7 +13,7 @@ const kb = (n) => (n / 1024).toFixed(1) + ' KiB';
 
 console.log('download size (raw / gzip -9):');
 let raw = 0, packed = 0;
-for (const file of ['zef2.wasm', 'zef2.js', 'zef2.data', 'page.js', 'index.html', 'page.css', 'audio_worklet.js', 'files.js', 'files.css']) {
+for (const file of ['zef2.wasm', 'zef2.js', 'zef2.data', 'page.js', 'drive_storage.js', 'index.html', 'page.css', 'audio_worklet.js', 'files.js', 'files.css']) {
   const bytes = readFileSync(join(PAGE_FOLDER, file));
   const gz = gzipSync(bytes, { level: 9 }).length;
   raw += bytes.length;

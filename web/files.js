@@ -3,7 +3,7 @@
 // the window, by the same rule); a file or the whole drive downloaded, the drive as a .zip and
 // brought back from one; and, when the shell ends on its error screen, a way back: the drive
 // downloaded, the sample disk's own files put back, or a start afresh with the download offered
-// first. Every change goes through the file system's calls, which page.js keeps in storage.
+// first. Every change goes through the file system's calls, which drive_storage.js keeps in storage.
 'use strict';
 
 (function () {
@@ -94,12 +94,7 @@
       if (!exists(at)) FS.mkdir(at);
     }
   }
-  function removeTree(path) {
-    if (!exists(path)) return;
-    if (!isDir(path)) return FS.unlink(path);
-    for (const name of namesIn(path)) removeTree(path + '/' + name);
-    FS.rmdir(path);
-  }
+  const removeTree = (path) => window.ZefDrive.removeTree(path);
   const megabytes = (bytes) => (bytes / (1024 * 1024)).toFixed(bytes < 10 * 1024 * 1024 ? 1 : 0) + ' MB';
   async function storageFree() {
     try {
@@ -243,17 +238,8 @@
     await kept();
     location.reload();
   }
-  // Until what was written is in the browser's storage (or a few seconds have passed).
-  async function kept() {
-    const storage = window.zef && window.zef.storage;
-    const deadline = performance.now() + 5000;
-    const settled = () => !storage || (!storage.dirty && !storage.syncing);
-    while (performance.now() < deadline) {
-      if (window.zef && window.zef.idle) window.zef.idle();
-      await new Promise((resolve) => setTimeout(resolve, 50));
-      if (settled()) return;
-    }
-  }
+  // Until what was written is in the browser's storage (at once when nothing is being kept).
+  const kept = () => window.ZefDrive.keep();
 
   // --- Repair: the sample disk's own files put back ---
   function sameBytes(a, b) {

@@ -1,8 +1,8 @@
 // The page's side of the browser host (src/hosts/browser/browser_host.cpp): the canvas, the input
 // queue the host drains from its polls, the sleeps it hands back to the browser, sound through
-// Web Audio, drive C: in the browser's storage, downloads and full screen. What it shares with the
-// host (the screen's size, the inks, the sound's rate, the event kinds and the named keys) comes
-// from the host's own constants: ZEF_HOST, which the build writes into host_constants.js.
+// Web Audio, drive C: (kept by drive_storage.js), downloads and full screen. What it shares with
+// the host (the screen's size, the inks, the sound's rate, the event kinds and the named keys)
+// comes from the host's own constants: ZEF_HOST, which the build writes into host_constants.js.
 'use strict';
 
 (function () {
@@ -153,68 +153,15 @@
     }).catch((error) => console.warn('zef: no sound:', error));
   }
 
-  // --- Drive C: in IndexedDB ---
-  const storage = { dirty: false, syncing: false, syncs: 0 };
-  function syncfs(populate) {
-    return new Promise((resolve, reject) => FS.syncfs(populate, (error) => (error ? reject(error) : resolve())));
-  }
-  function exists(path) {
-    return FS.analyzePath(path).exists;
-  }
-  function removeTree(path) {
-    if (!exists(path)) return;
-    if (!FS.isDir(FS.stat(path).mode)) return FS.unlink(path);
-    for (const name of FS.readdir(path)) if (name !== '.' && name !== '..') removeTree(path + '/' + name);
-    FS.rmdir(path);
-  }
-  function copyTree(from, to) {
-    FS.mkdir(to);
-    for (const name of FS.readdir(from)) {
-      if (name === '.' || name === '..') continue;
-      const source = from + '/' + name, target = to + '/' + name;
-      if (FS.isDir(FS.stat(source).mode)) copyTree(source, target);
-      else FS.writeFile(target, FS.readFile(source));
-    }
-  }
-  function keepDisk() {
-    if (storage.syncing || !storage.dirty) return;
-    storage.dirty = false;
-    storage.syncing = true;
-    syncfs(false).catch((error) => {
-      console.warn('zef: drive C: not kept:', error);
-      storage.dirty = true;
-    }).finally(() => {
-      storage.syncing = false;
-      ++storage.syncs;
-    });
-  }
-  // Every change of the file system comes through these; the path, where one is at hand, tells
-  // whether it was the disk's.
-  function watchDisk() {
-    const ofDisk = (path) => typeof path !== 'string' || path.startsWith('/zef/');
-    const watch = (name, pathOf) => {
-      const original = FS[name];
-      FS[name] = function (...args) {
-        if (ofDisk(pathOf(args[0]))) storage.dirty = true;
-        return original.apply(this, args);
-      };
-    };
-    // This file system keeps a file that a rename replaces in its table of names, so that no
-    // file of that name can be made again once the new one is gone: the old one goes first.
-    const rename = FS.rename;
-    FS.rename = function (from, to) {
-      try {
-        const replaced = FS.lookupPath(to).node;
-        if (!FS.isDir(replaced.mode) && replaced !== FS.lookupPath(from).node) FS.unlink(to);
-      } catch (error) {
-        // nothing stands at `to`, or `from` is missing and the rename reports it
-      }
-      return rename.call(this, from, to);
-    };
-    watch('write', (stream) => stream && stream.path);
-    for (const name of ['rename', 'unlink', 'rmdir', 'mkdir', 'mknod', 'truncate', 'utime']) watch(name, (path) => path);
-    watch('ftruncate', () => undefined);
-  }
+  // --- Drive C: in the browser's storage, held by one tab at a time (drive_storage.js) ---
+  const drive = window.ZefDrive;
+  const storage = drive.storage;
+  // The drive went to another tab: the shell here sleeps for good and takes no more input.
+  drive.onStop(() => {
+    wakeUp = null;
+    events.length = 0;
+    if (audio.context) audio.context.suspend();
+  });
 
   // --- Downloads ---
   function download(blob, name) {
@@ -257,6 +204,7 @@
       return event.kind;
     },
     wait(millis) {
+      if (storage.stopped) return new Promise(() => {});
       // Short waits are a busy shell's (sound, a pause of its own); long ones an idle shell's.
       if (millis < 10) zef.busyAt = performance.now();
       return new Promise((resolve) => {
@@ -301,7 +249,7 @@
       return audio.queued / ZEF_HOST.sampleRate + (audio.context.baseLatency || 0) + (audio.context.outputLatency || 0);
     },
     idle() {
-      keepDisk();
+      drive.idle();
     },
     savePng(rgba) {
       const picture = document.createElement('canvas');
@@ -330,26 +278,8 @@
         };
       });
     },
-    async prepareDisk() {
-      FS.mkdir('/zef');
-      FS.mount(IDBFS, {}, '/zef');
-      try {
-        await syncfs(true);
-      } catch (error) {
-        console.warn('zef: the browser keeps no disk here:', error);
-      }
-      if (params.has('afresh')) {
-        removeTree(DISK);
-        history.replaceState(null, '', location.pathname);
-      }
-      if (!exists(DISK)) {
-        // Copied aside and then moved into place, so a copy cut short never passes for the disk.
-        removeTree(DISK + '.part');
-        copyTree(SAMPLE, DISK + '.part');
-        FS.rename(DISK + '.part', DISK);
-        await syncfs(false).catch((error) => console.warn('zef: drive C: not kept:', error));
-      }
-      watchDisk();
+    prepareDisk() {
+      return drive.prepare({ disk: DISK, sample: SAMPLE, afresh: params.has('afresh') });
     },
   };
 

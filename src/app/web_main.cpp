@@ -10,8 +10,9 @@
 #include "hosts/browser/browser_host.h"
 #include "machine/machine.h"
 
-// The disk is ready once the browser's storage has been read (and, on the first visit or when
-// the person asked to start afresh, filled from the sample disk); page.js does both.
+// The disk is ready once this tab holds the drive and has read it from the browser's storage
+// (on the first visit, or when the person asked to start afresh, filled from the sample disk);
+// web/drive_storage.js does both.
 EM_ASYNC_JS(void, zef_prepare_disk, (), { await Module.zef.prepareDisk(); });
 // How the shell last ended, for the page: the error screen's code, or 0.
 EM_JS(void, zef_shell_ended, (int fatal_code), { Module.zef.fatalCode = fatal_code; });

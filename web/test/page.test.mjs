@@ -112,12 +112,13 @@ describe('the page', () => {
     const change = [...OPEN_OPTIONS, SAVER_PAGE, LATER];
     // Reloads at the moment the shell renames its new settings into place, and at the moment the
     // page starts to write the disk back to the browser's storage.
-    for (const moment of ['rename', 'syncfs']) {
+    for (const moment of ['rename', 'write']) {
       await play(page, change);
-      await page.evaluate((hook) => {
-        const original = FS[hook];
-        FS[hook] = function (...args) {
-          if (hook === 'syncfs' || String(args[1]).endsWith('zef2.ini')) location.reload();
+      await page.evaluate((moment) => {
+        const [owner, hook] = moment === 'write' ? [IDBDatabase.prototype, 'transaction'] : [FS, 'rename'];
+        const original = owner[hook];
+        owner[hook] = function (...args) {
+          if (moment === 'write' ? args[1] === 'readwrite' : String(args[1]).endsWith('zef2.ini')) location.reload();
           return original.apply(this, args);
         };
       }, moment);
