@@ -53,6 +53,18 @@ class Dos {
   // err::kPathFileAccessError (a host link that leaves the drive or leads nowhere).
   std::filesystem::path HostPath(std::string_view dos_path) const;
   std::optional<std::filesystem::path> FindExisting(std::string_view dos_path) const;
+  // A program's file opened for running it, in the folder that holds it, both beneath the
+  // drive's root: `file` read-only where the host lets it be read (else only naming it), and
+  // a plain file. Errors as OpenFile.
+  struct OpenedProgram {
+    Descriptor folder, file;
+    std::string name;  // its name in `folder`
+  };
+  OpenedProgram OpenProgram(std::string_view path) const;
+  // A directory opened beneath its drive's root; err::kPathNotFound when the path names none.
+  Descriptor OpenDirectory(std::string_view path) const;
+  // The entry an existing path names (the root included), as Match lists it; errors as HostPath.
+  std::optional<DirEntry> Entry(std::string_view dos_path) const;
   // True when the path names an existing file (not a directory); never fails, so a caller can
   // test a name from a script or a setting before opening it without creating it.
   bool Exists(std::string_view dos_path) const;
@@ -121,7 +133,11 @@ class Dos {
   };
   struct Resolved;
   Resolved Resolve(std::string_view dos_path) const;
+  static DirEntry EntryOf(const Resolved& r);  // of an existing path
   std::unique_ptr<DosFile> OpenAside(const Resolved& r, FileMode mode) const;
+  // The folder that holds what `r` names, opened beneath its drive's root.
+  Descriptor OpenHolder(const Resolved& r) const;
+  char DriveLetterOf(std::string_view path) const;  // the path's drive, or the current one
   const Drive& DriveOf(char letter) const;  // err::kDeviceUnavailable when not mapped
   bool IsOpen(const std::filesystem::path& host) const;
 
