@@ -174,6 +174,7 @@ TEST_P(DriveRaceTest, NothingOutsideIsTouchedOrListedWhileAFolderIsSwappedForALi
     }
     swaps = swapper.Stop();
   }
+  RecordProperty("swaps", std::to_string(swaps));
   EXPECT_GE(swaps, kRounds) << "the folder was hardly ever swapped";
   EXPECT_EQ(Changed(before, Digest(outside)), std::vector<std::string>{});
   EXPECT_EQ(listed.find("OUTONLY"), std::string::npos);

@@ -114,7 +114,7 @@ class Dos {
   void Shell(std::string_view command_line);
 
   // The host command that real DOS programs are handed to: the emulator and its arguments, the
-  // program's host path going after them. Empty: such programs are refused.
+  // program going after them, named inside its opened folder. Empty: such programs are refused.
   void SetDosEmulator(std::vector<std::string> command) { dos_emulator_ = std::move(command); }
   const std::vector<std::string>& dos_emulator() const { return dos_emulator_; }
 

@@ -19,6 +19,7 @@ namespace {
 // False once the kernel has said it lacks openat2 (or a filter refuses it): the walk below does
 // the same, a call per folder.
 std::atomic<bool> kernel_resolves_beneath{true};
+constexpr int kAttempts = 8;
 
 // The kernel's own walk beneath `folder`, refusing every link and every way out; -1 with errno
 // ENOSYS when the kernel cannot.
@@ -31,10 +32,11 @@ int OpenWithKernel(int folder, const std::filesystem::path& relative, int flags,
   how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
   how.mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? mode : 0;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-  for (;;) {
+  for (int attempt = 0;; ++attempt) {
     const long fd = ::syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how);
     if (fd >= 0) return static_cast<int>(fd);
-    if (errno == EINTR || errno == EAGAIN) continue;  // EAGAIN: a rename raced the walk
+    // EAGAIN: a rename raced the walk, which the kernel would not vouch for; a few more tries.
+    if (errno == EINTR || (errno == EAGAIN && attempt < kAttempts)) continue;
     if (errno == ENOSYS || errno == EPERM || errno == E2BIG) {
       kernel_resolves_beneath.store(false, std::memory_order_relaxed);
       errno = ENOSYS;
