@@ -124,19 +124,14 @@ std::vector<DirEntry> DotEntries(std::string_view folder_pattern) {
   std::vector<DirEntry> dots;
   for (const char* name : {".", ".."}) {
     const std::string path = std::string(folder_pattern) + name;
-    std::optional<fs::path> host;
+    std::optional<DirEntry> entry;
     try {
-      host = M().dos.FindExisting(path);
+      entry = M().dos.Entry(path);
     } catch (const DosError&) {
     }
-    if (!host) continue;
-    DirEntry e;
-    e.name = name;
-    e.directory = true;
-    e.host_path = *host;
-    std::error_code ignored;
-    e.modified = fs::last_write_time(*host, ignored);
-    dots.push_back(std::move(e));
+    if (!entry) continue;
+    entry->name = name;
+    dots.push_back(std::move(*entry));
   }
   return dots;
 }

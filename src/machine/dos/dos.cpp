@@ -32,29 +32,8 @@ bool IsPatternCharacter(unsigned char c) {
                         std::string_view::npos;
 }
 
-DirEntry EntryOf(const fs::path& host, std::string name, bool directory, bool read_only) {
-  DirEntry entry;
-  entry.name = std::move(name);
-  entry.directory = directory;
-  entry.read_only = read_only;
-  entry.host_path = host;
-  std::error_code ignored;
-  if (!directory) {
-    const uintmax_t size = fs::file_size(host, ignored);
-    if (!ignored) entry.size = size;
-  }
-  entry.modified = fs::last_write_time(host, ignored);
-  return entry;
-}
-
-// An open that failed: a link in the way is an access error like any link out of the drive.
-[[noreturn]] void ThrowOpenError(int host_errno, bool existed) {
-  if (host_errno == ELOOP || host_errno == EEXIST || host_errno == EXDEV) {
-    throw DosError(err::kPathFileAccessError);
-  }
-  if (host_errno == ENOENT) throw DosError(existed ? err::kFileNotFound : err::kPathNotFound);
-  ThrowHostError(host_errno);
-}
+// Whether an opened folder holds nothing.
+bool IsEmptyFolder(int folder) { return HostNames(folder).empty(); }
 
 // The descriptor as a FILE, when it is a plain file: what took the place of one meanwhile is
 // not there.
@@ -112,6 +91,10 @@ std::unique_ptr<DosFile> OpenDevice(std::string_view path, FileMode mode) {
 
 }  // namespace
 
+char Dos::DriveLetterOf(std::string_view path) const {
+  return path.size() >= 2 && path[1] == ':' ? ToUpperAscii(path.substr(0, 1))[0] : current_drive_;
+}
+
 // A booted DOS has its command interpreter in COMSPEC.
 Dos::Dos() { environment_["COMSPEC"] = "C:\\COMMAND.COM"; }
 Dos::~Dos() = default;
@@ -141,12 +124,15 @@ void Dos::ChDir(std::string_view path) {
   drives_[r.drive - 'A']->current = r.dos;
 }
 
+Descriptor Dos::OpenHolder(const Resolved& r) const {
+  return OpenDriveHolder(DriveOf(r.drive).folder, r.host);
+}
+
 void Dos::MkDir(std::string_view path) {
   const Resolved r = Resolve(path);
-  if (r.exists || r.occupied || IsDeviceName(r.dos)) throw DosError(err::kPathFileAccessError);
-  std::error_code error;
-  fs::create_directory(r.host, error);
-  if (error) ThrowHostError(error);
+  if (r.exists || r.occupied || r.root || IsDeviceName(r.dos)) throw DosError(err::kPathFileAccessError);
+  const Descriptor folder = OpenHolder(r);
+  if (::mkdirat(folder.get(), r.host.filename().c_str(), 0777) != 0) ThrowOpenError(errno, false);
 }
 
 void Dos::RmDir(std::string_view path) {
@@ -155,12 +141,20 @@ void Dos::RmDir(std::string_view path) {
   const std::string& current = drives_[r.drive - 'A']->current;
   const bool is_current =
       current == r.dos || (current.size() > r.dos.size() && current.starts_with(r.dos + "\\"));
-  std::error_code error;
-  if (r.root || is_current || !fs::is_empty(r.host, error)) {
+  if (r.root || is_current) throw DosError(err::kPathFileAccessError);
+  const Descriptor folder = OpenHolder(r);
+  const std::string name = r.host.filename().string();
+  struct stat info {};
+  if (::fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) ThrowHostError(errno);
+  // A link to a folder inside the drive goes itself when the folder it leads to is empty.
+  const bool link = S_ISLNK(info.st_mode);
+  if (link && !IsEmptyFolder(OpenDriveFolder(DriveOf(r.drive).folder, r.target).get())) {
     throw DosError(err::kPathFileAccessError);
   }
-  fs::remove(r.host, error);
-  if (error) ThrowHostError(error);
+  if (::unlinkat(folder.get(), name.c_str(), link ? 0 : AT_REMOVEDIR) != 0) {
+    if (errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR) throw DosError(err::kPathFileAccessError);
+    ThrowHostError(errno);
+  }
 }
 
 std::vector<DirEntry> Dos::Match(std::string_view pattern) const {
@@ -175,8 +169,7 @@ std::vector<DirEntry> Dos::Match(std::string_view pattern) const {
   if (!name.empty() && !HasWildcards(name)) {
     const Resolved r = Resolve(pattern);
     if (!r.exists || r.root) return {};
-    std::string dos_name = DosNameOf(r.host.filename().string()).value_or("");
-    return {EntryOf(r.host, std::move(dos_name), r.directory, r.read_only)};
+    return {EntryOf(r)};
   }
 
   const Resolved folder = Resolve(std::string(pattern.substr(0, name_start)) + ".");
@@ -187,12 +180,17 @@ std::vector<DirEntry> Dos::Match(std::string_view pattern) const {
     throw DosError(err::kBadFileName);
   }
   const std::string_view wanted = name.empty() ? std::string_view("*.*") : name;
+  // Read through the folder opened beneath the root: a link put in its place meanwhile fails
+  // the listing, and never lists what it leads to.
+  const fs::path& root = DriveOf(folder.drive).folder;
+  const Descriptor opened = OpenDriveFolder(root, folder.target);
   std::vector<DirEntry> found;
-  for (DosHostName& listed : DosNames(HostNames(folder.target))) {
+  for (DosHostName& listed : DosNames(HostNames(opened.get()))) {
     if (!WildcardMatch(wanted, listed.dos)) continue;
-    const HostEntry e = Inspect(folder.target, std::move(listed.host), DriveOf(folder.drive).folder);
+    const HostEntry e = Inspect(opened.get(), folder.target, std::move(listed.host), root);
     if (e.leaves_drive || !e.exists || !(e.directory || e.regular)) continue;
-    found.push_back(EntryOf(folder.target / e.name, std::move(listed.dos), e.directory, e.read_only));
+    found.push_back(DirEntry{std::move(listed.dos), e.directory, e.read_only, e.directory ? 0 : e.size,
+                             e.modified, folder.target / e.name});
   }
   std::stable_sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) {
     return ToUpperAscii(a.name) < ToUpperAscii(b.name);
@@ -239,15 +237,8 @@ std::unique_ptr<DosFile> Dos::OpenAside(const Resolved& r, FileMode mode) const 
     if (!old.is_open()) ThrowOpenError(errno, true);
     if (::fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode)) ThrowOpenError(EACCES, true);
   }
-  // A new file's name is taken at once, empty, so that a listing made meanwhile shows it, as
-  // DOS's would; a failure takes it away again.
-  TakenName placeholder(folder.get());
-  if (!r.exists) {
-    const Descriptor made(::openat(folder.get(), final_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!made.is_open()) ThrowOpenError(errno, false);
-    placeholder.Take(final_name);
-  }
-  // A hidden name of its own beside the file, which no listing shows.
+  // The new name appears only when the file is whole: until then it is written under a
+  // hidden name of its own beside the file, which no listing shows.
   static std::mt19937_64 names{std::random_device{}()};
   std::string aside_name;
   Descriptor aside;
@@ -271,11 +262,33 @@ std::unique_ptr<DosFile> Dos::OpenAside(const Resolved& r, FileMode mode) const 
   aside.Release();
   std::setvbuf(file, nullptr, _IONBF, 0);  // DosFile does the buffering
   auto out = std::make_unique<DosFile>(file, mode, r.host, base);
-  // From here the file itself gives the names back if it is never committed.
-  placeholder.Keep();
+  // From here the file itself gives the name back if it is never committed.
   aside_taken.Keep();
-  out->WriteAside(std::move(folder), aside_name, final_name, !r.exists);
+  out->WriteAside(std::move(folder), aside_name, final_name);
   return out;
+}
+
+Dos::OpenedProgram Dos::OpenProgram(std::string_view path) const {
+  const Resolved r = Resolve(path);
+  if (!r.exists || r.directory) throw DosError(err::kFileNotFound);
+  // The end of a link is what runs, so its folder is the one that holds it.
+  OpenedProgram opened{OpenDriveHolder(DriveOf(r.drive).folder, r.target), {},
+                       r.target.filename().string()};
+  const char* name = opened.name.c_str();
+  opened.file.Reset(::openat(opened.folder.get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!opened.file.is_open() && errno == EACCES) {
+    opened.file.Reset(::openat(opened.folder.get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  }
+  if (!opened.file.is_open()) ThrowOpenError(errno, true);
+  struct stat info {};
+  if (::fstat(opened.file.get(), &info) != 0 || !S_ISREG(info.st_mode)) throw DosError(err::kFileNotFound);
+  return opened;
+}
+
+Descriptor Dos::OpenDirectory(std::string_view path) const {
+  const Resolved r = Resolve(path);
+  if (!r.exists || !r.directory) throw DosError(err::kPathNotFound);
+  return OpenDriveFolder(DriveOf(r.drive).folder, r.target);
 }
 
 void Dos::Open(std::string_view name, FileMode mode, int channel) {
@@ -322,10 +335,19 @@ void Dos::Kill(std::string_view pattern) {
     if (IsOpen(file.host_path)) throw DosError(err::kFileAlreadyOpen);
     if (file.read_only) throw DosError(err::kPathFileAccessError);
   }
+  // Each name goes from its folder opened beneath the root, so a folder swapped for a link
+  // meanwhile fails the deletion instead of leading it elsewhere.
+  const fs::path& root = DriveOf(DriveLetterOf(pattern)).folder;
+  fs::path holder_path;
+  Descriptor holder;
   for (const DirEntry& file : files) {
-    std::error_code error;
-    fs::remove(file.host_path, error);
-    if (error) ThrowHostError(error);
+    if (!holder.is_open() || file.host_path.parent_path() != holder_path) {
+      holder_path = file.host_path.parent_path();
+      holder = OpenDriveHolder(root, file.host_path);
+    }
+    if (::unlinkat(holder.get(), file.host_path.filename().c_str(), 0) != 0) {
+      ThrowOpenError(errno, true);
+    }
   }
 }
 
@@ -341,11 +363,14 @@ void Dos::Rename(std::string_view from, std::string_view to) {
   if (IsOpen(source.host) || (target.exists && IsOpen(target.host))) {
     throw DosError(err::kFileAlreadyOpen);
   }
-  // One host rename: the target is replaced in a single step, never missing in between.
-  std::error_code error;
-  fs::rename(source.host, target.host, error);
-  if (error) ThrowHostError(error);
-  SyncFolder(target.host.parent_path());
+  // One host rename between the two folders opened beneath the root: the target is replaced
+  // in a single step, never missing in between, and a new name taken meanwhile stays.
+  const Descriptor from_folder = OpenHolder(source), to_folder = OpenHolder(target);
+  if (RenameBetween(from_folder.get(), source.host.filename().string(), to_folder.get(),
+                    target.host.filename().string(), target.exists) != 0) {
+    ThrowOpenError(errno, true);
+  }
+  SyncDescriptor(to_folder.get(), target.host.parent_path());
 }
 
 std::string Dos::Environ(std::string_view name) const {

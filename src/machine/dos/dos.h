@@ -53,6 +53,18 @@ class Dos {
   // err::kPathFileAccessError (a host link that leaves the drive or leads nowhere).
   std::filesystem::path HostPath(std::string_view dos_path) const;
   std::optional<std::filesystem::path> FindExisting(std::string_view dos_path) const;
+  // A program's file opened for running it, in the folder that holds it, both beneath the
+  // drive's root: `file` read-only where the host lets it be read (else only naming it), and
+  // a plain file. Errors as OpenFile.
+  struct OpenedProgram {
+    Descriptor folder, file;
+    std::string name;  // its name in `folder`
+  };
+  OpenedProgram OpenProgram(std::string_view path) const;
+  // A directory opened beneath its drive's root; err::kPathNotFound when the path names none.
+  Descriptor OpenDirectory(std::string_view path) const;
+  // The entry an existing path names (the root included), as Match lists it; errors as HostPath.
+  std::optional<DirEntry> Entry(std::string_view dos_path) const;
   // True when the path names an existing file (not a directory); never fails, so a caller can
   // test a name from a script or a setting before opening it without creating it.
   bool Exists(std::string_view dos_path) const;
@@ -104,7 +116,7 @@ class Dos {
   std::optional<int> Shell(std::string_view command_line);
 
   // The host command that real DOS programs are handed to: the emulator and its arguments, the
-  // program's host path going after them. Empty: such programs are refused.
+  // program going after them, named inside its opened folder. Empty: such programs are refused.
   void SetDosEmulator(std::vector<std::string> command) { dos_emulator_ = std::move(command); }
   const std::vector<std::string>& dos_emulator() const { return dos_emulator_; }
 
@@ -123,7 +135,11 @@ class Dos {
   };
   struct Resolved;
   Resolved Resolve(std::string_view dos_path) const;
+  static DirEntry EntryOf(const Resolved& r);  // of an existing path
   std::unique_ptr<DosFile> OpenAside(const Resolved& r, FileMode mode) const;
+  // The folder that holds what `r` names, opened beneath its drive's root.
+  Descriptor OpenHolder(const Resolved& r) const;
+  char DriveLetterOf(std::string_view path) const;  // the path's drive, or the current one
   const Drive& DriveOf(char letter) const;  // err::kDeviceUnavailable when not mapped
   bool IsOpen(const std::filesystem::path& host) const;
 

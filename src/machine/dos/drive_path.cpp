@@ -1,5 +1,7 @@
 // DOS paths on host folders: drive letters, current directories, case-insensitive names, and
 // the fence that keeps every path inside its drive's folder.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,8 +10,10 @@
 
 #include "machine/dos/dos.h"
 #include "machine/dos/drive_path.h"
+#include "machine/dos/file_time.h"
 #include "machine/dos/host_error.h"
 #include "machine/dos/host_names.h"
+#include "machine/dos/host_open.h"
 #include "util/ascii_case.h"
 
 namespace zef {
@@ -81,30 +85,71 @@ bool IsDosName(std::string_view name) {
          !HoldsRefusedCharacter(name) && !IsDeviceName(name);
 }
 
-std::vector<std::string> HostNames(const fs::path& folder) {
+namespace {
+
+// A folder on the way that is no folder (any more) is refused like a link there.
+Descriptor CheckedFolder(Descriptor fd) {
+  if (!fd.is_open()) ThrowOpenError(errno == ENOTDIR ? ELOOP : errno, false);
+  return fd;
+}
+
+}  // namespace
+
+Descriptor OpenDriveFolder(const fs::path& root, const fs::path& folder) {
+  return CheckedFolder(Descriptor(OpenBeneath(root, folder, O_RDONLY | O_DIRECTORY)));
+}
+
+Descriptor OpenDriveHolder(const fs::path& root, const fs::path& path) {
+  return CheckedFolder(Descriptor(OpenHolderBeneath(root, path)));
+}
+
+void ThrowOpenError(int host_errno, bool existed) {
+  // A link in the way is refused like any link out of the drive.
+  if (host_errno == ELOOP || host_errno == EEXIST || host_errno == EXDEV) {
+    throw DosError(err::kPathFileAccessError);
+  }
+  if (host_errno == ENOENT) throw DosError(existed ? err::kFileNotFound : err::kPathNotFound);
+  ThrowHostError(host_errno);
+}
+
+std::vector<std::string> HostNames(int folder) {
+  // A descriptor of its own, so that the reading starts at the folder's first entry.
+  Descriptor own(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!own.is_open()) ThrowHostError(errno);
+  DIR* dir = ::fdopendir(own.get());
+  if (!dir) ThrowHostError(errno);
+  own.Release();
   std::vector<std::string> names;
-  std::error_code error;
-  fs::directory_iterator it(folder, error);
-  if (error) ThrowHostError(error);
-  for (const auto& entry : it) names.push_back(entry.path().filename().string());
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int failure = errno;
+  ::closedir(dir);
+  if (failure != 0) ThrowHostError(failure);
   std::sort(names.begin(), names.end());
   return names;
 }
 
-HostEntry Inspect(const fs::path& folder, std::string name, const fs::path& root) {
+HostEntry Inspect(int folder, const fs::path& folder_path, std::string name, const fs::path& root) {
   HostEntry e;
-  e.target = folder / name;
+  e.target = folder_path / name;
   e.name = std::move(name);
   struct stat info {};
-  if (::lstat(e.target.c_str(), &info) != 0) {
+  if (::fstatat(folder, e.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     e.exists = false;
     return e;
   }
   if (S_ISLNK(info.st_mode)) {
-    // Followed only to its very end, and only when that lies inside the drive.
+    // Followed only to its very end, and only when that lies inside the drive; what is looked
+    // at there is reached beneath the root, so a link put on the way meanwhile is no way out.
     std::error_code error;
     e.target = fs::canonical(e.target, error);
-    if (error || !Within(e.target, root) || ::lstat(e.target.c_str(), &info) != 0) {
+    const Descriptor end(error || !Within(e.target, root)
+                             ? -1
+                             : OpenBeneath(root, e.target, O_PATH | O_NOFOLLOW));
+    if (!end.is_open() || ::fstat(end.get(), &info) != 0 || S_ISLNK(info.st_mode)) {
       e.leaves_drive = true;
       return e;
     }
@@ -112,6 +157,8 @@ HostEntry Inspect(const fs::path& folder, std::string name, const fs::path& root
   e.directory = S_ISDIR(info.st_mode);
   e.regular = S_ISREG(info.st_mode);
   e.read_only = (info.st_mode & S_IWUSR) == 0;
+  e.size = e.regular ? static_cast<uintmax_t>(info.st_size) : 0;
+  e.modified = FileTimeOf(info.st_mtim);
   return e;
 }
 
@@ -173,12 +220,14 @@ Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
   out.host = out.target = drive.folder;
   out.exists = true;
   out.directory = true;
+  Descriptor folder = OpenDriveFolder(drive.folder, drive.folder);
+  if (struct stat info {}; ::fstat(folder.get(), &info) == 0) out.modified = FileTimeOf(info.st_mtim);
   for (size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
-    const std::vector<DosHostName> dos_names = DosNames(HostNames(out.target));
+    const std::vector<DosHostName> dos_names = DosNames(HostNames(folder.get()));
     const DosHostName* found = FindDosName(dos_names, names[i]);
     std::optional<HostEntry> entry =
-        found ? std::optional(Inspect(out.target, found->host, drive.folder)) : std::nullopt;
+        found ? std::optional(Inspect(folder.get(), out.target, found->host, drive.folder)) : std::nullopt;
     if (entry && entry->leaves_drive) throw DosError(err::kPathFileAccessError);
     if (entry && !entry->exists) entry.reset();
     if (!last && (!entry || !entry->directory)) throw DosError(err::kPathNotFound);
@@ -198,12 +247,38 @@ Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
     out.exists = true;
     out.directory = entry->directory;
     out.read_only = entry->read_only;
+    out.size = entry->size;
+    out.modified = entry->modified;
+    // The next folder from this one; a link inside the drive from the root, as it was checked.
+    if (!last) {
+      folder = out.host == out.target
+                   ? CheckedFolder(Descriptor(::openat(folder.get(), entry->name.c_str(),
+                                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)))
+                   : OpenDriveFolder(drive.folder, out.target);
+    }
   }
   out.root = names.empty();
   return out;
 }
 
 fs::path Dos::HostPath(std::string_view dos_path) const { return Resolve(dos_path).host; }
+
+std::optional<DirEntry> Dos::Entry(std::string_view dos_path) const {
+  const Resolved r = Resolve(dos_path);
+  if (!r.exists) return std::nullopt;
+  return EntryOf(r);
+}
+
+DirEntry Dos::EntryOf(const Resolved& r) {
+  DirEntry e;
+  e.name = DosNameOf(r.host.filename().string()).value_or("");
+  e.directory = r.directory;
+  e.read_only = r.read_only;
+  e.size = r.directory ? 0 : r.size;
+  e.modified = r.modified;
+  e.host_path = r.host;
+  return e;
+}
 
 std::optional<fs::path> Dos::FindExisting(std::string_view dos_path) const {
   Resolved r = Resolve(dos_path);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/dos/descriptor.h"
 #include "machine/dos/dos.h"
 
 namespace zef {
@@ -21,6 +22,8 @@ struct Dos::Resolved {
   bool root = false;
   bool read_only = false;  // the target lacks its owner's write bit
   bool occupied = false;   // the host holds something there that is no file of a drive
+  uintmax_t size = 0;      // of an existing file
+  std::filesystem::file_time_type modified{};
 };
 
 struct HostEntry {
@@ -31,12 +34,24 @@ struct HostEntry {
   bool read_only = false;
   bool leaves_drive = false;  // a link whose end lies outside the drive's folder, or nowhere
   bool exists = true;         // false when it went away while it was looked at
+  uintmax_t size = 0;
+  std::filesystem::file_time_type modified{};
 };
 
-// A host folder's names sorted by bytes; failures to read it are DOS errors.
-std::vector<std::string> HostNames(const std::filesystem::path& folder);
-// What one of them is.
-HostEntry Inspect(const std::filesystem::path& folder, std::string name,
+// A folder of a drive (free of links, `root` or below it), opened as OpenBeneath opens it, to
+// read and to act in; DOS errors when it cannot be: a link in the way is
+// err::kPathFileAccessError.
+Descriptor OpenDriveFolder(const std::filesystem::path& root, const std::filesystem::path& folder);
+// The same for the folder that holds `path`, to act on the entry by its name (the root has
+// none: err::kPathFileAccessError).
+Descriptor OpenDriveHolder(const std::filesystem::path& root, const std::filesystem::path& path);
+// The DOS error of an open beneath a drive's root that failed; `existed`: the file was there.
+[[noreturn]] void ThrowOpenError(int host_errno, bool existed);
+
+// The names in an opened host folder, sorted by bytes; failures to read it are DOS errors.
+std::vector<std::string> HostNames(int folder);
+// What one of them is: `folder` is the opened folder, `folder_path` where it lies.
+HostEntry Inspect(int folder, const std::filesystem::path& folder_path, std::string name,
                   const std::filesystem::path& root);
 
 // A code page 437 name that DOS could hold: none of the characters DOS refuses in a name, no

@@ -33,10 +33,8 @@ DosFile::~DosFile() {
   if (file_) std::fclose(file_);
 }
 
-void DosFile::WriteAside(Descriptor folder, std::string aside, std::string final_name,
-                         bool placeholder) {
+void DosFile::WriteAside(Descriptor folder, std::string aside, std::string final_name) {
   folder_ = std::move(folder);
-  placeholder_ = placeholder;
   aside_ = std::move(aside);
   final_name_ = std::move(final_name);
 }
@@ -44,7 +42,6 @@ void DosFile::WriteAside(Descriptor folder, std::string aside, std::string final
 void DosFile::Discard() {
   if (!folder_.is_open()) return;
   ::unlinkat(folder_.get(), aside_.c_str(), 0);
-  if (placeholder_) ::unlinkat(folder_.get(), final_name_.c_str(), 0);
   folder_.Close();
 }
 

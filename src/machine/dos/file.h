@@ -38,9 +38,8 @@ class DosFile {
   DosFile& operator=(const DosFile&) = delete;
 
   // The file is written under the hidden name `aside` in `folder`, to be renamed to
-  // `final_name` by Commit; `placeholder`: an empty file holds that name meanwhile, taken away
-  // when the file is thrown away.
-  void WriteAside(Descriptor folder, std::string aside, std::string final_name, bool placeholder);
+  // `final_name` by Commit; until then the final name is untouched.
+  void WriteAside(Descriptor folder, std::string aside, std::string final_name);
   // Writes what is pending and puts a file written aside in place (flushed to the disk first,
   // file and folder, when `durable`). A failed write makes it throw that write's error, and the
   // file that was there stays as it was.
@@ -99,7 +98,6 @@ class DosFile {
   Descriptor folder_;             // with a file written aside: its folder
   std::string aside_, final_name_;
   int failure_ = 0;               // the error of a write that failed, for Commit
-  bool placeholder_ = false;
   bool console_ended_ = false, cancelled_ = false;
   std::filesystem::path host_path_;
   bool writable_ = true;

@@ -6,5 +6,7 @@
 namespace zef {
 
 std::time_t FileTimeToTimeT(std::filesystem::file_time_type modified);
+// The time of a host's stat as the file system library's.
+std::filesystem::file_time_type FileTimeOf(const std::timespec& modified);
 
 }  // namespace zef

@@ -1,5 +1,7 @@
 #include "machine/dos/host_open.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <utility>
 
@@ -22,6 +24,11 @@ std::optional<std::filesystem::path> BeneathRoot(const std::filesystem::path& ro
     return std::nullopt;
   }
   return relative;
+}
+
+int OpenHolderBeneath(const std::filesystem::path& root, const std::filesystem::path& path) {
+  if (!BeneathRoot(root, path.parent_path())) return -1;
+  return OpenBeneath(root, path.parent_path(), O_RDONLY | O_DIRECTORY);
 }
 
 void TellSynced(const std::filesystem::path& what) {

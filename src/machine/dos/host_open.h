@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace zef {
 
@@ -13,9 +14,21 @@ namespace zef {
 int OpenBeneath(const std::filesystem::path& root, const std::filesystem::path& path, int flags,
                 unsigned mode = 0666);
 
-// Flushes a descriptor, or a folder by its path, to the disk; false when the host refused.
+// The kernel walks beneath the root itself where it can (openat2), else the walk is made a
+// folder at a time; tests turn the kernel's walk off to try the other.
+void UseKernelWalk(bool use);
+
+// The folder that holds `path` (below `root`), opened as OpenBeneath opens it, for acting on
+// the entry by its name; -1 and errno on failure (EXDEV for the root itself).
+int OpenHolderBeneath(const std::filesystem::path& root, const std::filesystem::path& path);
+
+// Renames an entry between two opened folders; `replace` false: an entry that took the new name
+// meanwhile stays, and the rename fails with EEXIST. -1 and errno on failure.
+int RenameBetween(int from_folder, const std::string& from, int to_folder, const std::string& to,
+                  bool replace);
+
+// Flushes a descriptor to the disk; false when the host refused.
 bool SyncDescriptor(int fd, const std::filesystem::path& what);
-bool SyncFolder(const std::filesystem::path& folder);
 
 // Told of every file or folder flushed to the disk, after the flush; for tests.
 void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer);

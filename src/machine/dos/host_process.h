@@ -11,11 +11,20 @@ namespace zef {
 
 class CommandOutput;
 
+// The descriptor a started program finds `HostCommand::passed` as, and the path that names it
+// there.
+inline constexpr int kPassedDescriptor = 3;
+inline constexpr const char* kPassedPath = "/proc/self/fd/3";
+
 struct HostCommand {
   std::filesystem::path program;         // run as it is, never looked up on a search path
   std::vector<std::string> arguments;    // after the program's own name
-  std::filesystem::path directory;       // where it runs
+  int directory = -1;                    // the opened folder where it runs; -1: the shell's
   std::vector<std::string> environment;  // "NAME=value"
+  // A descriptor handed to the program as kPassedDescriptor (-1: none). With `run_passed` it is
+  // the opened program file itself, and that is what runs: `program` then only names it.
+  int passed = -1;
+  bool run_passed = false;
 };
 
 // A host program that could not be started; `error` is the host's errno.

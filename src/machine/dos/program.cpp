@@ -2,20 +2,18 @@
 // directory, then PATH; .COM, then .EXE, for a name without an extension).
 #include "machine/dos/program.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
-
-#include <fstream>
 
 #include "machine/dos/command.h"
 #include "machine/dos/dos.h"
+#include "machine/errors.h"
 #include "machine/machine.h"
 #include "util/ascii_case.h"
 
 namespace zef {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string UpperExtension(std::string_view name) {
   const size_t dot = name.rfind('.');
@@ -25,12 +23,13 @@ std::string UpperExtension(std::string_view name) {
 // A file that starts with the "MZ" signature, or a .COM (which has none), is a real DOS
 // program; so is an .EXE without the signature, which DOS loads as it loads a .COM. Any other
 // file runs on the host when it carries the host's run bit.
-std::optional<ProgramKind> KindOf(const fs::path& host, std::string_view name) {
+std::optional<ProgramKind> KindOf(int file, std::string_view name) {
   char signature[2] = {};
-  std::ifstream(host, std::ios::binary).read(signature, 2);
+  const bool read = ::pread(file, signature, sizeof signature, 0) == sizeof signature;
   const std::string extension = UpperExtension(name);
-  if ((signature[0] == 'M' && signature[1] == 'Z') || extension == ".COM") return ProgramKind::Dos;
-  if (::access(host.c_str(), X_OK) == 0) return ProgramKind::Host;
+  if ((read && signature[0] == 'M' && signature[1] == 'Z') || extension == ".COM") return ProgramKind::Dos;
+  struct stat info {};
+  if (::fstat(file, &info) == 0 && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0) return ProgramKind::Host;
   if (extension == ".EXE") return ProgramKind::Dos;
   return std::nullopt;
 }
@@ -71,9 +70,18 @@ std::optional<Program> FindProgram(std::string_view word) {
     for (const std::string& candidate : candidates) {
       const std::string path = folder + candidate;
       if (!dos.Exists(path)) continue;
-      const fs::path host = dos.HostPath(path);
-      const std::optional<ProgramKind> kind = KindOf(host, candidate);
-      if (kind) return Program{dos.FullPath(path), host, *kind};
+      Dos::OpenedProgram opened;
+      try {
+        opened = dos.OpenProgram(path);
+      } catch (const DosError&) {
+        continue;  // gone, or no plain file any more
+      }
+      const std::optional<ProgramKind> kind = KindOf(opened.file.get(), candidate);
+      if (!kind) continue;
+      return Program{dos.FullPath(path), dos.HostPath(path), *kind,
+                     std::make_shared<const Descriptor>(std::move(opened.file)),
+                     std::make_shared<const Descriptor>(std::move(opened.folder)),
+                     std::move(opened.name)};
     }
   }
   return std::nullopt;

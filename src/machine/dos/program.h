@@ -2,9 +2,12 @@
 // Programs named at the prompt or in the Run dialog: finding them on the drives, and starting
 // them, which each build does in its own way (on the host, or not at all in the browser).
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "machine/dos/descriptor.h"
 
 namespace zef {
 
@@ -16,6 +19,10 @@ struct Program {
   std::string dos_path;  // as found: "C:\ZEF\GAME.EXE"
   std::filesystem::path host_path;
   ProgramKind kind = ProgramKind::Host;
+  // The file as it was checked, opened beneath its drive's root, and the folder that holds it
+  // under `name`: what starts is this file, whatever took its path meanwhile.
+  std::shared_ptr<const Descriptor> file, folder;
+  std::string name;
 };
 
 // The program a command word names, looked up as DOS does; nothing when there is none.

@@ -97,10 +97,13 @@ TEST_F(CommandTest, NoMatchSaysSoOnTheScreenOnly) {
 
 TEST_F(CommandTest, WithoutAPathTheCurrentDirectoryIsListed) {
   tm.WriteFile("ZEF/zef2.ini", "x");
-  M().dos.Shell("dir /b /a-d >> dir.txt");  // the redirection file is there while dir looks
-  EXPECT_EQ(Listing(), "DIR.TXT\r\nZEF2.INI\r\n");
+  // The redirection file appears only once it is whole, so the first listing leaves it out.
+  M().dos.Shell("dir /b /a-d >> dir.txt");
+  EXPECT_EQ(Listing(), "ZEF2.INI\r\n");
+  M().dos.Shell("dir /b /a-d >> dir.txt");
+  EXPECT_EQ(Listing(), "ZEF2.INI\r\nDIR.TXT\r\nZEF2.INI\r\n");
   M().dos.Shell("dir /b /ad >> dir.txt");
-  EXPECT_EQ(Listing(), "DIR.TXT\r\nZEF2.INI\r\nDESKTOP\r\n");
+  EXPECT_EQ(Listing(), "ZEF2.INI\r\nDIR.TXT\r\nZEF2.INI\r\nDESKTOP\r\n");
 }
 
 TEST_F(CommandTest, UnredirectedOutputGoesToTheScreen) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -134,6 +135,30 @@ TEST_F(CopyTest, AFullDiskLeavesEveryDestinationAsItWas) {
   EXPECT_EQ(HostNames(), before);  // no partial file, nothing written aside left behind
   M().dos.Shell("copy hills.bmg weave.bmg");
   EXPECT_EQ(tm.ReadFile("ZEF/weave.bmg"), hills);
+}
+
+// A destination being written is only its hidden partial: the new name appears when the file
+// is whole, so a copy ended half-way leaves no empty file of that name; one never finished
+// leaves nothing.
+TEST_F(CopyTest, ANewNameAppearsOnlyWhenTheFileIsWhole) {
+  const std::set<std::string> before = HostNames();
+  for (const bool commit : {false, true}) {
+    const std::unique_ptr<DosFile> out = M().dos.OpenFile("new.txt", FileMode::Output);
+    out->Write(std::string(40000, 'n'));  // more than one buffer: some of it is on the disk
+    out->Flush();
+    std::set<std::string> added;
+    for (const std::string& name : HostNames()) {
+      if (!before.contains(name)) added.insert(name);
+    }
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_TRUE(added.begin()->starts_with(".zef-")) << *added.begin();
+    EXPECT_EQ(Shown("dir /b new.txt"), "File not found\n");
+    if (commit) out->Commit(false);
+  }
+  EXPECT_EQ(tm.ReadFile("ZEF/new.txt"), std::string(40000, 'n'));
+  std::set<std::string> after = before;
+  after.insert("new.txt");
+  EXPECT_EQ(HostNames(), after);
 }
 
 // A file that cannot be written aside gives back every descriptor it took on the way (the

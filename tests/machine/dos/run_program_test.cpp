@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/dos/dos.h"
+#include "machine/dos/host_process.h"
 #include "machine/dos/withheld_variables.h"
 #include "machine/typist.h"
 #include "support/test_machine.h"
@@ -222,12 +223,13 @@ TEST_F(RunProgramTest, DosProgramsGoToTheDosEmulator) {
   Run("game");
   EXPECT_EQ(ScreenText(), "Cannot run DOS programs here: the DOS emulator zef-none was not found.\n");
 
-  // The emulator gets its own arguments, then the program's host path, each word as it is; it is
-  // found on the PATH.
+  // The emulator gets its own arguments, then the program by the folder it was found in, handed
+  // over open, each word as it is; it is found on the PATH. What it is given reads as the program.
   const fs::path host_bin = tm.disk.string() + "-hostbin";
   fs::create_directories(host_bin);
   {
-    std::ofstream(host_bin / "zef-fake-emulator") << "#!/bin/sh\necho \"emulating $#\"\nfor a; do echo \"[$a]\"; done\n";
+    std::ofstream(host_bin / "zef-fake-emulator") << "#!/bin/sh\necho \"emulating $#\"\nfor a; do echo \"[$a]\"; done\n"
+                                                   "eval last=\\${$#}; wc -c < \"$last\"\n";
   }
   fs::permissions(host_bin / "zef-fake-emulator", fs::perms::owner_all);
   const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -240,8 +242,8 @@ TEST_F(RunProgramTest, DosProgramsGoToTheDosEmulator) {
   Run("game.exe");
   const std::string by_path = ScreenText();
   fs::remove_all(host_bin);
-  EXPECT_EQ(by_name, "emulating 1\n[" + (fs::canonical(tm.disk) / "ZEF/tiny.com").string() + "]\n");
-  EXPECT_EQ(by_path, "emulating 3\n[-exit]\n[two words]\n[" + (fs::canonical(tm.disk) / "ZEF/game.exe").string() + "]\n");
+  EXPECT_EQ(by_name, "emulating 1\n[" + std::string(kPassedPath) + "/tiny.com]\n4\n");
+  EXPECT_EQ(by_path, "emulating 3\n[-exit]\n[two words]\n[" + std::string(kPassedPath) + "/game.exe]\n5\n");
 }
 
 TEST_F(RunProgramTest, AFileThatIsNoProgramIsNeverHandedToAShell) {

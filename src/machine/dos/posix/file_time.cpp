@@ -10,4 +10,11 @@ std::time_t FileTimeToTimeT(std::filesystem::file_time_type modified) {
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
 }
 
+std::filesystem::file_time_type FileTimeOf(const std::timespec& modified) {
+  const auto since = std::chrono::seconds(modified.tv_sec) + std::chrono::nanoseconds(modified.tv_nsec);
+  const std::chrono::system_clock::time_point system(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
+  return std::chrono::file_clock::from_sys(system);
+}
+
 }  // namespace zef

@@ -131,13 +131,21 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 // Starts the program with its input on `input_end` and its output on `output_end` (and its
 // errors on `error_end`).
 pid_t Start(const HostCommand& command, int input_end, int output_end, int error_end) {
+  // The descriptor to pass, above the number it takes in the program, so that nothing done on
+  // the way there closes it.
+  Descriptor passed;
+  if (command.passed >= 0) {
+    passed.Reset(::fcntl(command.passed, F_DUPFD_CLOEXEC, kPassedDescriptor + 1));
+    if (!passed.is_open()) throw HostStartError{errno};
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (command.directory >= 0) posix_spawn_file_actions_addfchdir_np(&actions, command.directory);
   posix_spawn_file_actions_adddup2(&actions, input_end, 0);
   posix_spawn_file_actions_adddup2(&actions, output_end, 1);
   posix_spawn_file_actions_adddup2(&actions, error_end, 2);
-  posix_spawn_file_actions_addchdir_np(&actions, command.directory.c_str());
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (passed.is_open()) posix_spawn_file_actions_adddup2(&actions, passed.get(), kPassedDescriptor);
+  posix_spawn_file_actions_addclosefrom_np(&actions, passed.is_open() ? kPassedDescriptor + 1 : 3);
 
   // Its own process group, so that an interrupt or the end of the wait reaches all it started;
   // and the signals as a fresh program expects them, whatever the shell did with its own.
@@ -159,7 +167,10 @@ pid_t Start(const HostCommand& command, int input_end, int output_end, int error
   std::vector<std::string> env_texts = command.environment;
   std::vector<char*> argv = Pointers(argv_texts), envp = Pointers(env_texts);
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, command.program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  // A program run from its opened file is run through that descriptor's own name, which leads
+  // to that file and no other, whatever its path holds by now.
+  const std::string run = command.run_passed ? std::string(kPassedPath) : command.program.string();
+  const int error = posix_spawn(&pid, run.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) throw HostStartError{error};

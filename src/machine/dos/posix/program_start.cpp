@@ -1,5 +1,6 @@
 // Starting a found program: a host executable as a host process, a real DOS program through the
 // DOS emulator.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,12 +87,13 @@ std::vector<std::string> HostEnvironment() {
   return env;
 }
 
-// Programs run in the current directory, as DOS runs them.
-fs::path WorkingFolder(const Program& program) {
+// Programs run in the current directory, as DOS runs them, opened beneath its drive's root;
+// else in the program's own folder.
+Descriptor WorkingFolder(const Program& program) {
   try {
-    return M().dos.HostPath(".");
+    return M().dos.OpenDirectory(".");
   } catch (const DosError&) {
-    return program.host_path.parent_path();
+    return Descriptor(program.folder ? ::fcntl(program.folder->get(), F_DUPFD_CLOEXEC, 0) : -1);
   }
 }
 
@@ -99,8 +101,13 @@ fs::path WorkingFolder(const Program& program) {
 
 void StartProgram(const Program& program, std::string_view tail, CommandOutput& out,
                   const std::optional<std::string>& input) {
+  if (!program.file || !program.folder) {
+    CommandMessage("Cannot execute " + program.dos_path);
+    return;
+  }
   HostCommand command;
-  command.directory = WorkingFolder(program);
+  const Descriptor directory = WorkingFolder(program);
+  command.directory = directory.get();
   if (program.kind == ProgramKind::Dos) {
     const std::vector<std::string>& emulator = M().dos.dos_emulator();
     if (emulator.empty()) {
@@ -116,10 +123,15 @@ void StartProgram(const Program& program, std::string_view tail, CommandOutput& 
     // it needs to open its window and its sound.
     command.program = *emulator_path;
     command.arguments.assign(emulator.begin() + 1, emulator.end());
-    command.arguments.push_back(program.host_path.string());
+    // The program by the folder it was checked in, handed over open: a folder swapped for a
+    // link meanwhile changes nothing the emulator is given.
+    command.passed = program.folder->get();
+    command.arguments.push_back(std::string(kPassedPath) + "/" + program.name);
     command.environment = HostEnvironment();
   } else {
     command.program = program.host_path;
+    command.passed = program.file->get();
+    command.run_passed = true;
     command.arguments = ProgramArguments(tail);
     command.environment = ProgramEnvironment();
   }
