@@ -96,8 +96,12 @@ window.ZefTouch = function (canvas, hooks) {
       }
       return true;
     }
-    // pointerup, pointercancel
+    // pointerup, or pointercancel: the browser took the touch, and one not yet pressed is dropped
     fingers.delete(id);
+    if (pointer && pointer.id === id && event.type === 'pointercancel' && !pointer.pressed) {
+      clearTimeout(pointer.timer);
+      pointer = null;
+    }
     if (pointer && pointer.id === id) {
       if (!pointer.pressed) press();
       if (!pointer.key) {
