@@ -1,7 +1,7 @@
 // Measures the page in headless Chromium: load to the first desktop frame, download size, the
 // tab's processor use idle and with the pointer moving, input-to-frame latency, sound latency.
 // Usage: node bench/web_page.mjs   (after the web build; run web/test's npm ci once)
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { PAGE_FOLDER, clientPoint, load, openPage, settle, start, stop } from '../web/test/support.mjs';
@@ -13,7 +13,11 @@ const kb = (n) => (n / 1024).toFixed(1) + ' KiB';
 
 console.log('download size (raw / gzip -9):');
 let raw = 0, packed = 0;
-for (const file of ['zef2.wasm', 'zef2.js', 'zef2.data', 'page.js', 'drive_storage.js', 'index.html', 'page.css', 'audio_worklet.js', 'files.js', 'files.css']) {
+// Every file of the page's folder that a first visit fetches: all that a server hands out, but
+// the zip library, which the Files panel fetches only when a .zip is made or read.
+const pageFiles = readdirSync(PAGE_FOLDER, { withFileTypes: true })
+  .filter((entry) => entry.isFile() && entry.name !== 'jszip.js');
+for (const file of pageFiles.map((entry) => entry.name).sort()) {
   const bytes = readFileSync(join(PAGE_FOLDER, file));
   const gz = gzipSync(bytes, { level: 9 }).length;
   raw += bytes.length;

@@ -10,4 +10,4 @@ check_build_folders "$root/build-web"
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S "$root" -B "$root/build-web" >/dev/null
 cmake --build "$root/build-web" -j"$(nproc)"
-exec node "$root/web/static_server.mjs" "$root/build-web/web" "${1:-8080}"
+exec node "$root/web/static_server.mjs" "$root/build-web/page" "${1:-8080}"

@@ -62,8 +62,16 @@
     return [Math.floor((event.clientX - r.left) * W / r.width), Math.floor((event.clientY - r.top) * H / r.height)];
   }
 
-  // --- Pointer and touch: a touch is the left button where it lands ---
+  // --- Pointer and touch: a touch is the left button where it lands; two zoom (touch.js) ---
+  const touch = window.ZefTouch && window.ZefTouch(canvas, {
+    move: (x, y, at) => queue(MOVE, x, y, '', at),
+    press: (down, at) => queue(BUTTON, 0, down ? 1 : 0, '', at),
+    key: (name, at) => queue(KEY, 0, 0, name, at),
+    point: screenPoint,
+    anyKey: () => zef.anyKey,
+  });
   function pointerEvent(event, down) {
+    if (touch && touch.take(event)) return;
     const [x, y] = screenPoint(event);
     queue(MOVE, x, y, '', event.timeStamp);
     if (down === undefined) return;
@@ -88,6 +96,17 @@
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen().catch(() => {});
   }
+  // A character the layout gives, with AltGr (Ctrl and Alt both down on Windows, AltGraph on
+  // Linux) or Option (on a Mac, Alt with the composed character as the key) among the rest. Alt
+  // alone elsewhere, Ctrl alone and the Command key are shortcuts, the browser's own among them.
+  const onMac = /^(Mac|iP)/.test(navigator.platform || '');
+  function isText(event) {
+    if ([...event.key].length !== 1 || event.metaKey) return false;
+    const altGraph = event.getModifierState('AltGraph') || (event.ctrlKey && event.altKey);
+    if (altGraph) return true;
+    if (event.ctrlKey) return false;
+    return !event.altKey || onMac;
+  }
   document.addEventListener('keydown', (event) => {
     startAudio();
     const key = event.key;
@@ -99,7 +118,7 @@
       queue(KEY, event.ctrlKey ? 1 : 0, 0, key, event.timeStamp);
     } else if (event.ctrlKey && !event.altKey && /^[a-zA-Z]$/.test(key)) {
       queue(KEY, 1, 0, key, event.timeStamp);
-    } else if (!event.ctrlKey && !event.altKey && !event.metaKey && [...key].length === 1) {
+    } else if (isText(event)) {
       queue(TEXT, 0, 0, key, event.timeStamp);
     } else {
       return;
@@ -191,6 +210,12 @@
     latencies: [],
     storage,
     audio,
+    touch,
+    anyKey: false,  // the shell waits for a key and nothing else
+
+    waitsForAnyKey(waiting) {
+      zef.anyKey = waiting !== 0;
+    },
 
     nextEvent(fields, text, size) {
       const event = events.shift();

@@ -30,12 +30,27 @@ class Keyboard {
   void Push(uint8_t character, uint8_t scan = 0);
   void Clear() { keys_.clear(); }
 
+  // While one lives, the shell waits for any key and takes nothing else, a click included: a host
+  // whose only input is a pointer (a touch screen) may then give a key for a tap.
+  class AnyKeyWait {
+   public:
+    explicit AnyKeyWait(Keyboard& keyboard) : keyboard_(keyboard) { ++keyboard_.any_key_waits_; }
+    ~AnyKeyWait() { --keyboard_.any_key_waits_; }
+    AnyKeyWait(const AnyKeyWait&) = delete;
+    AnyKeyWait& operator=(const AnyKeyWait&) = delete;
+
+   private:
+    Keyboard& keyboard_;
+  };
+  bool awaits_any_key() const { return any_key_waits_ > 0; }
+
  private:
   struct Key {
     uint8_t character, scan;
   };
   Host* host_;
   std::deque<Key> keys_;
+  int any_key_waits_ = 0;
 };
 
 }  // namespace zef

@@ -23,6 +23,7 @@ void WaitPressWithReadout(int16_t& last_x, int16_t& last_y) {
 }
 
 void WaitAnyKey() {
+  const Keyboard::AnyKeyWait waiting(M().keyboard);
   while (M().keyboard.Inkey().empty()) {
   }
 }

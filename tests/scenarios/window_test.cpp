@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "hosts/capture/png.h"
@@ -112,6 +113,58 @@ TEST(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
   }
   EXPECT_EQ(differ, 0u);
   EXPECT_EQ(ReadPngPalette(shot), ReadPngPalette(headless / "end.png"));
+
+  ASSERT_TRUE(CloseWindow(display.name(), std::stoul(window)));
+  EXPECT_EQ(zef.Wait(20s), std::optional<int>(0)) << zef.err();
+}
+
+// On a German keyboard the signs of paths and items come with AltGr (ISO_Level3_Shift): typed so
+// into the Run dialog they reach the shell as the layout gives them, and the left Alt with a
+// letter (a shortcut, not text) types nothing.
+TEST(Window, AltGrTextOfAGermanLayoutReachesTheRunDialog) {
+  const auto xvfb = FindInPath("Xvfb");
+  const auto xdotool = FindInPath("xdotool");
+  const auto setxkbmap = FindInPath("setxkbmap");
+  if (!xvfb || !xdotool || !setxkbmap) GTEST_SKIP() << "needs Xvfb, xdotool and setxkbmap";
+  const VirtualDisplay display(*xvfb);
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  const std::vector<std::string> env = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+  const Finished layout = RunProgram({setxkbmap->string(), "de"}, env);
+  ASSERT_EQ(layout.status, 0) << layout.err;
+
+  TempFolder headless;
+  WriteBytes(headless / "script.txt", "click 30 5\nwait 0.5\nclick 30 82\nwait 0.5\ntype \\@[]{}|~\nwait 1\n");
+  const Finished f = RunZef({"--headless", "--drive", "C=" + CopySampleDisk(headless / "disk").string(), "--script",
+                             (headless / "script.txt").string(), "--screenshot", "end.png"},
+                            {}, headless.path());
+  ASSERT_EQ(f.status, 0) << f.err;
+
+  TempFolder dir;
+  Process zef({ZEF_BINARY, "--drive", "C=" + CopySampleDisk(dir / "disk").string()}, env, dir.path());
+  const auto xdo = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool->string());
+    return RunProgram(args, env);
+  };
+  const std::string window = ZefWindow(xdo);
+  ASSERT_FALSE(window.empty()) << "no window; the program said: " << zef.err();
+  EXPECT_EQ(xdo({"windowfocus", "--sync", window}).status, 0);
+  // File, then Run...: the window shows screen line y at row y * 480 / 350.
+  for (const auto& [x, y] : {std::pair{"30", "7"}, std::pair{"30", "113"}}) {
+    EXPECT_EQ(xdo({"mousemove", "--window", window, x, y}).status, 0);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(xdo({"click", "1"}).status, 0);
+    std::this_thread::sleep_for(500ms);
+  }
+  // The keys a person presses on this layout for \ @ [ ] { } | ~, and Alt+Q in between.
+  const Finished typed = xdo({"key", "--delay", "50", "ISO_Level3_Shift+ssharp", "ISO_Level3_Shift+q", "alt+q",
+                              "ISO_Level3_Shift+8", "ISO_Level3_Shift+9", "ISO_Level3_Shift+7", "ISO_Level3_Shift+0",
+                              "ISO_Level3_Shift+less", "ISO_Level3_Shift+plus"});
+  EXPECT_EQ(typed.status, 0) << typed.err;
+  // The pointer rests where the headless click left it.
+  EXPECT_EQ(xdo({"mousemove", "--window", window, "30", "113"}).status, 0);
+  int taken = 0;
+  EXPECT_EQ(ScreenshotsUntil(ReadPngIndices(headless / "end.png"), dir / "capture", taken, xdo), 0u);
 
   ASSERT_TRUE(CloseWindow(display.name(), std::stoul(window)));
   EXPECT_EQ(zef.Wait(20s), std::optional<int>(0)) << zef.err();

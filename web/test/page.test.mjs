@@ -3,8 +3,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  CLOCK, LAUNCH_MILLIS, TEST_MILLIS, clientPoint, difference, headlessScreen, load, openPage, pageScreen, play, settle,
-  start, stop,
+  CLOCK, LAUNCH_MILLIS, TEST_MILLIS, clientPoint, difference, headlessScreen, load, pageScreen, play, settle, start,
+  stop, withOpenPage,
 } from './support.mjs';
 
 const FILE_MENU = ['click', 30, 5], RUN = ['click', 30, 82];
@@ -33,14 +33,7 @@ async function assertSameAsHeadless(page, steps, leftOut = [CLOCK]) {
   assert.equal(diff, null, `the page differs from the headless shell: ${JSON.stringify(diff)}`);
 }
 
-async function withPage(options, body) {
-  const { context, page } = await openPage(world, options);
-  try {
-    await body(page);
-  } finally {
-    await context.close();
-  }
-}
+const withPage = (options, body) => withOpenPage(world, options, body);
 
 describe('the page', () => {
   test('shows the desktop', limit, () => withPage({}, async (page) => {

@@ -11,7 +11,7 @@ import { serve } from '../static_server.mjs';
 
 export const W = 640, H = 350;
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-export const PAGE_FOLDER = process.env.ZEF_WEB_BUILD || join(ROOT, 'build-web/web');
+export const PAGE_FOLDER = process.env.ZEF_WEB_BUILD || join(ROOT, 'build-web/page');
 const ZEF = process.env.ZEF_BINARY || join(ROOT, 'build/zef');
 // The menu bar's clock shows the browser's time of day, the headless clock its own.
 export const CLOCK = { x1: 495, y1: 0, x2: 590, y2: 11 };
@@ -57,14 +57,26 @@ export async function stop(world) {
   world.server.closeAllConnections();
 }
 
-// A page of its own browser profile (so its own empty storage), the desktop shown.
-export async function openPage(world, { touch = false } = {}) {
+// A page of its own browser profile (so its own empty storage), the desktop shown. beforeLoad(page)
+// may prepare the page before its first load.
+export async function openPage(world, { touch = false, beforeLoad = null } = {}) {
   const context = await world.browser.createBrowserContext();
   const page = await context.newPage();
   page.on('pageerror', (error) => console.error('page error:', error.message));
   await page.setViewport({ width: 800, height: 640, hasTouch: touch, isMobile: touch });
+  if (beforeLoad) await beforeLoad(page);
   await load(page, world.url);
   return { context, page };
+}
+
+// body(page) on a page that openPage made, closed again whatever the body does.
+export async function withOpenPage(world, options, body) {
+  const { context, page } = await openPage(world, options);
+  try {
+    await body(page);
+  } finally {
+    await context.close();
+  }
 }
 
 export async function load(page, url) {

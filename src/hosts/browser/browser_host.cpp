@@ -30,6 +30,7 @@ EM_JS(void, zef_present, (const uint8_t* rgba, const uint8_t* indices, const uin
 EM_JS(int, zef_audio_running, (), { return Module.zef.audioRunning(); });
 EM_JS(void, zef_audio_push, (const int16_t* stereo, int frames), { Module.zef.audioPush(stereo, frames); });
 EM_JS(void, zef_idle, (), { Module.zef.idle(); });
+EM_JS(void, zef_waits_for_any_key, (int waiting), { Module.zef.waitsForAnyKey(waiting); });
 EM_JS(void, zef_save_png, (const uint8_t* rgba), { Module.zef.savePng(rgba); });
 EM_JS(int, zef_next_capture, (const char* extension), { return Module.zef.nextCapture(UTF8ToString(extension)); });
 EM_JS(void, zef_download_file, (const char* path, const char* name), {
@@ -83,6 +84,7 @@ struct BrowserHost::Impl : RealTimeBackend {
   std::vector<uint8_t> rgba = std::vector<uint8_t>(size_t{kScreenWidth} * kScreenHeight * 4);
   std::vector<uint8_t> indices;
   uint64_t last_yield = 0;
+  bool told_any_key = false;  // what the page was last told of Keyboard::awaits_any_key
   WavWriter recording;
   bool recording_on = false;
   std::string recording_path, recording_name;
@@ -92,6 +94,10 @@ bool BrowserHost::Impl::Pump() {
   bool input = false;
   std::array<int, 4> fields{};
   std::array<char, kTextSize> text{};
+  if (const bool waiting = served().keyboard.awaits_any_key(); waiting != told_any_key) {
+    zef_waits_for_any_key(waiting ? 1 : 0);
+    told_any_key = waiting;
+  }
   for (;;) {
     const auto kind = static_cast<PageEvent>(zef_next_event(fields.data(), text.data(), kTextSize));
     if (kind == PageEvent::None) break;

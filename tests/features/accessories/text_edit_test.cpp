@@ -113,12 +113,20 @@ TEST_F(TextEditTest, BannerThenAnEmptyWindowThatOnlyAKeyCloses) {
     M().screen.CopyPage(0, 1);
     const Page desktop = Snapshot(0);
     Page banner, late_banner, window, clicked;
+    // Only the window's wait takes any key and nothing else, so that a touch screen's tap may be one.
+    bool key_awaited_under_banner = true, key_awaited_in_window = false;
     Input input(tm);
-    input.Then([&](Machine&) { banner = Snapshot(0); })
+    input.Then([&](Machine& m) {
+           banner = Snapshot(0);
+           key_awaited_under_banner = m.keyboard.awaits_any_key();
+         })
         .Idle(3)
         .Then([&](Machine&) { late_banner = Snapshot(0); })  // a quarter second in
         .Idle(4)
-        .Then([&](Machine&) { window = Snapshot(0); })
+        .Then([&](Machine& m) {
+          window = Snapshot(0);
+          key_awaited_in_window = m.keyboard.awaits_any_key();
+        })
         .Click(620, 60)
         .Click(300, 200)
         .Then([&](Machine&) { clicked = Snapshot(0); })
@@ -127,6 +135,9 @@ TEST_F(TextEditTest, BannerThenAnEmptyWindowThatOnlyAKeyCloses) {
     TextEdit();
     EXPECT_TRUE(input.done());
     EXPECT_TRUE(M().keyboard.empty()) << "the whole key is taken";
+    EXPECT_FALSE(key_awaited_under_banner);
+    EXPECT_TRUE(key_awaited_in_window);
+    EXPECT_FALSE(M().keyboard.awaits_any_key());
     EXPECT_GT(tm.host.Micros() - start, 300000u);
 
     EXPECT_EQ(At(banner, 0, 16), 0);
