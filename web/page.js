@@ -136,24 +136,52 @@
     }
   });
 
-  // --- Sound: started on the first gesture, as browsers require ---
-  const audio = { context: null, node: null, queued: 0 };
+  // --- Sound: started on the first gesture, as browsers require. After a spell of silence the
+  // context rests (suspended, so that the browser's audio thread sleeps); a gesture or a sound wakes
+  // it, and the blocks handed over while it wakes are held and then played whole, in order. ---
+  const REST_MILLIS = 1000;
+  const audio = { context: null, node: null, queued: 0, resting: false, waking: null, held: [], heard: 0, restTimer: null };
   function startAudio() {
-    if (audio.context) {
-      if (audio.context.state === 'suspended') audio.context.resume();
-      return;
-    }
+    if (audio.context) return wakeAudio();
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || !window.AudioWorkletNode) return;
     const sound = new Context({ sampleRate: ZEF_HOST.sampleRate, latencyHint: 'interactive' });
     audio.context = sound;
+    audio.resting = true;
     sound.audioWorklet.addModule('audio_worklet.js').then(() => {
       const node = new AudioWorkletNode(sound, 'zef-sound', { outputChannelCount: [2] });
       node.port.onmessage = (event) => { audio.queued = event.data; };
       node.connect(sound.destination);
       audio.node = node;
-      return sound.resume();
+      wakeAudio();
     }).catch((error) => console.warn('zef: no sound:', error));
+  }
+  function wakeAudio() {
+    audio.heard = performance.now();
+    restAudioSoon();
+    if (!audio.node || audio.waking || (!audio.resting && audio.context.state === 'running')) return;
+    audio.waking = audio.context.resume().then(() => {
+      audio.resting = false;
+      audio.waking = null;
+      if (audio.held.length === 0) return;
+      const held = new Float32Array(audio.held.reduce((sum, block) => sum + block.length, 0));
+      audio.held.splice(0).reduce((at, block) => (held.set(block, at), at + block.length), 0);
+      audio.node.port.postMessage({ held }, [held.buffer]);
+    }, (error) => {
+      audio.waking = null;
+      audio.held.length = 0;
+      console.warn('zef: sound did not resume:', error);
+    });
+  }
+  function restAudioSoon() {
+    if (audio.restTimer !== null) return;
+    audio.restTimer = setTimeout(() => {
+      audio.restTimer = null;
+      if (audio.resting) return;
+      if (audio.waking || audio.queued > 0 || performance.now() - audio.heard < REST_MILLIS) return restAudioSoon();
+      audio.resting = true;
+      audio.context.suspend().catch(() => {});
+    }, Math.max(REST_MILLIS / 10, audio.heard + REST_MILLIS - performance.now()));
   }
 
   // --- Drive C: in IndexedDB ---
@@ -290,13 +318,15 @@
       }
     },
     audioRunning() {
-      return audio.node && audio.context.state === 'running' ? 1 : 0;
+      return audio.node ? 1 : 0;
     },
     audioPush(stereo, frames) {
       const samples = HEAP16.subarray(stereo >> 1, (stereo >> 1) + frames * 2);
       const block = new Float32Array(frames * 2);
       for (let i = 0; i < block.length; ++i) block[i] = samples[i] / 32768;
-      audio.node.port.postMessage(block, [block.buffer]);
+      wakeAudio();
+      if (audio.resting) audio.held.push(block);
+      else audio.node.port.postMessage(block, [block.buffer]);
     },
     // Seconds from a block's handing over to its sound leaving the device.
     soundLatency() {
