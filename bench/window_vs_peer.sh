@@ -64,14 +64,16 @@ for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Processor time of a process's threads so far, in nanoseconds: the scheduler's own count, finer
+# than the clock ticks of /proc/PID/stat, which cannot tell 0.1 % from 0.3 % in a few seconds.
+ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%.0f", n}'; }
 # The processor share of a process over a span, in per cent of one core.
 share() {
   local pid=$1 seconds=$2 c0 c1 t0 t1
   c0=$(ticks "$pid"); t0=$(date +%s%N)
   sleep "$seconds"
   c1=$(ticks "$pid"); t1=$(date +%s%N)
-  echo "($c1 - $c0) * 100 / $(getconf CLK_TCK) / (($t1 - $t0) / 1000000000)" | bc -l
+  echo "($c1 - $c0) * 100 / ($t1 - $t0)" | bc -l
 }
 # Wakeups of a process's threads so far (their context switches).
 switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n}'; }
@@ -115,9 +117,8 @@ measure() {
   xs0=$(ticks "$xvfb_pid"); c0=$(ticks "$pid"); t0=$(date +%s%N)
   xdotool - <"$work/moves"
   c1=$(ticks "$pid"); xs1=$(ticks "$xvfb_pid"); t1=$(date +%s%N)
-  local span="(($t1 - $t0) / 1000000000)" tck=$(getconf CLK_TCK)
-  results[$name.moving]+=" $(echo "($c1 - $c0) * 100 / $tck / $span" | bc -l)"
-  results[$name.xserver]+=" $(echo "($xs1 - $xs0) * 100 / $tck / $span" | bc -l)"
+  results[$name.moving]+=" $(echo "($c1 - $c0) * 100 / ($t1 - $t0)" | bc -l)"
+  results[$name.xserver]+=" $(echo "($xs1 - $xs0) * 100 / ($t1 - $t0)" | bc -l)"
   results[$name.rss]+=" $(awk '/VmHWM/ {print $2 / 1024}' "/proc/$pid/status")"
   kill "$pid"; wait "$pid" 2>/dev/null || true
   sleep 0.5

@@ -140,7 +140,11 @@
   // context rests (suspended, so that the browser's audio thread sleeps); a gesture or a sound wakes
   // it, and the blocks handed over while it wakes are held and then played whole, in order. ---
   const REST_MILLIS = 1000;
-  const audio = { context: null, node: null, queued: 0, resting: false, waking: null, held: [], heard: 0, restTimer: null };
+  // Held at most: a second of stereo samples; a context slower to wake loses the oldest.
+  const HELD_MOST = ZEF_HOST.sampleRate * 2;
+  const audio = {
+    context: null, node: null, queued: 0, resting: false, waking: null, held: [], heldSamples: 0, heard: 0, restTimer: null,
+  };
   function startAudio() {
     if (audio.context) return wakeAudio();
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -164,12 +168,13 @@
       audio.resting = false;
       audio.waking = null;
       if (audio.held.length === 0) return;
-      const held = new Float32Array(audio.held.reduce((sum, block) => sum + block.length, 0));
+      const held = new Float32Array(audio.heldSamples);
       audio.held.splice(0).reduce((at, block) => (held.set(block, at), at + block.length), 0);
+      audio.heldSamples = 0;
       audio.node.port.postMessage({ held }, [held.buffer]);
     }, (error) => {
       audio.waking = null;
-      audio.held.length = 0;
+      audio.held.length = audio.heldSamples = 0;
       console.warn('zef: sound did not resume:', error);
     });
   }
@@ -325,8 +330,13 @@
       const block = new Float32Array(frames * 2);
       for (let i = 0; i < block.length; ++i) block[i] = samples[i] / 32768;
       wakeAudio();
-      if (audio.resting) audio.held.push(block);
-      else audio.node.port.postMessage(block, [block.buffer]);
+      if (!audio.resting) {
+        audio.node.port.postMessage(block, [block.buffer]);
+        return;
+      }
+      audio.held.push(block);
+      audio.heldSamples += block.length;
+      while (audio.heldSamples > HELD_MOST) audio.heldSamples -= audio.held.shift().length;
     },
     // Seconds from a block's handing over to its sound leaving the device.
     soundLatency() {
