@@ -152,24 +152,57 @@
   // files.js asks first, offering to download the drive.
   button('afresh', () => window.zefFiles.startAfresh(() => { location.search = '?afresh'; }));
 
-  // --- Sound: started on the first gesture, as browsers require ---
-  const audio = { context: null, node: null, queued: 0 };
+  // --- Sound: started on the first gesture, as browsers require. After a spell of silence the
+  // context rests (suspended, so that the browser's audio thread sleeps); a gesture or a sound wakes
+  // it, and the blocks handed over while it wakes are held and then played whole, in order. ---
+  const REST_MILLIS = 1000;
+  // Held at most: a second of stereo samples; a context slower to wake loses the oldest.
+  const HELD_MOST = ZEF_HOST.sampleRate * 2;
+  const audio = {
+    context: null, node: null, queued: 0, resting: false, waking: null, held: [], heldSamples: 0, heard: 0, restTimer: null,
+  };
   function startAudio() {
-    if (audio.context) {
-      if (audio.context.state === 'suspended') audio.context.resume();
-      return;
-    }
+    if (audio.context) return wakeAudio();
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || !window.AudioWorkletNode) return;
     const sound = new Context({ sampleRate: ZEF_HOST.sampleRate, latencyHint: 'interactive' });
     audio.context = sound;
+    audio.resting = true;
     sound.audioWorklet.addModule('audio_worklet.js').then(() => {
       const node = new AudioWorkletNode(sound, 'zef-sound', { outputChannelCount: [2] });
       node.port.onmessage = (event) => { audio.queued = event.data; };
       node.connect(sound.destination);
       audio.node = node;
-      return sound.resume();
+      wakeAudio();
     }).catch((error) => console.warn('zef: no sound:', error));
+  }
+  function wakeAudio() {
+    audio.heard = performance.now();
+    restAudioSoon();
+    if (!audio.node || audio.waking || (!audio.resting && audio.context.state === 'running')) return;
+    audio.waking = audio.context.resume().then(() => {
+      audio.resting = false;
+      audio.waking = null;
+      if (audio.held.length === 0) return;
+      const held = new Float32Array(audio.heldSamples);
+      audio.held.splice(0).reduce((at, block) => (held.set(block, at), at + block.length), 0);
+      audio.heldSamples = 0;
+      audio.node.port.postMessage({ held }, [held.buffer]);
+    }, (error) => {
+      audio.waking = null;
+      audio.held.length = audio.heldSamples = 0;
+      console.warn('zef: sound did not resume:', error);
+    });
+  }
+  function restAudioSoon() {
+    if (audio.restTimer !== null) return;
+    audio.restTimer = setTimeout(() => {
+      audio.restTimer = null;
+      if (audio.resting) return;
+      if (audio.waking || audio.queued > 0 || performance.now() - audio.heard < REST_MILLIS) return restAudioSoon();
+      audio.resting = true;
+      audio.context.suspend().catch(() => {});
+    }, Math.max(REST_MILLIS / 10, audio.heard + REST_MILLIS - performance.now()));
   }
 
   // --- Drive C: in the browser's storage, held by one tab at a time (drive_storage.js) ---
@@ -260,13 +293,20 @@
       }
     },
     audioRunning() {
-      return audio.node && audio.context.state === 'running' ? 1 : 0;
+      return audio.node ? 1 : 0;
     },
     audioPush(stereo, frames) {
       const samples = HEAP16.subarray(stereo >> 1, (stereo >> 1) + frames * 2);
       const block = new Float32Array(frames * 2);
       for (let i = 0; i < block.length; ++i) block[i] = samples[i] / 32768;
-      audio.node.port.postMessage(block, [block.buffer]);
+      wakeAudio();
+      if (!audio.resting) {
+        audio.node.port.postMessage(block, [block.buffer]);
+        return;
+      }
+      audio.held.push(block);
+      audio.heldSamples += block.length;
+      while (audio.heldSamples > HELD_MOST) audio.heldSamples -= audio.held.shift().length;
     },
     // Seconds from a block's handing over to its sound leaving the device.
     soundLatency() {

@@ -19,8 +19,9 @@ bool AudioFeed::Active(const Machine& machine, uint64_t now) const {
 AudioFeed::Block AudioFeed::Take(const int16_t* stereo, size_t frames) {
   const bool silent = std::all_of(stereo, stereo + frames * 2, [](int16_t s) { return s == 0; });
   silent_run_ = silent ? silent_run_ + frames : 0;
-  if (!silent) return Block::Sound;
-  return silent_run_ > kSilenceKept ? Block::Dropped : Block::Silence;
+  const Block block = !silent ? Block::Sound : silent_run_ > kSilenceKept ? Block::Dropped : Block::Silence;
+  if (block != Block::Dropped) used_ = last_render_;
+  return block;
 }
 
 }  // namespace zef

@@ -34,6 +34,7 @@ uint64_t RealTimeCore::NextWake(uint64_t now, uint64_t until) const {
   else if (Dirty(now)) wake = std::min(wake, last_present + frame_micros);
   if (served().screen.mode() == ScreenMode::Text) wake = std::min(wake, NextCursorBlink(now));
   if (feed.Active(served(), now)) wake = std::min(wake, feed.NextBlock());
+  if (feed.awake()) wake = std::min(wake, feed.RestAt());
   return std::max(wake, now);
 }
 

@@ -34,7 +34,7 @@ struct RealTimeCore {
     if (!first_frame_due) first_frame_due = force_present = true;
   }
   // The earliest moment something may need doing: the end of a wait (`until`), the next frame to
-  // show, the cursor's blink, the next sound block to hand over.
+  // show, the cursor's blink, the next sound block to hand over, the sound device's rest.
   uint64_t NextWake(uint64_t now, uint64_t until) const;
   // The machine served, from the host's Attach on.
   Machine& served() const;

@@ -137,6 +137,8 @@ struct WindowHost::Impl : RealTimeBackend {
   void ToggleFullScreen();
   void Sleep(uint64_t now, uint64_t until) override;
   void Sink(const int16_t* stereo, size_t frames);
+  bool WakeSound();
+  void RestSound();
   void ChooseSink();  // sound is mixed only while someone takes it
   void Screenshot();
   void ToggleRecording();
@@ -145,7 +147,8 @@ struct WindowHost::Impl : RealTimeBackend {
   int shown_height;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   SDL_Window* window = nullptr;
-  SDL_AudioDeviceID audio = 0;
+  bool sound_device = false;  // one could be opened
+  SDL_AudioDeviceID audio = 0;  // open, while it is not resting
 
   // The frame: what the screen, the text cursor and the pointer make, and what the window shows.
   std::vector<uint8_t> composed = std::vector<uint8_t>(size_t{kScreenWidth} * kScreenHeight);
@@ -204,16 +207,10 @@ WindowHost::Impl::Impl(const WindowOptions& o)
   std::string no_sound;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     QuietAlsa();
-    SDL_AudioSpec want{};
-    want.freq = kAudioRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 256;
-    audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (audio != 0) SDL_PauseAudioDevice(audio, 0);
+    sound_device = WakeSound();
   }
-  feed.SetDevice(audio != 0);
-  if (audio == 0) std::fprintf(stderr, "zef: no sound device (%s); the shell runs silent\n", SDL_GetError());
+  feed.SetDevice(sound_device);
+  if (!sound_device) std::fprintf(stderr, "zef: no sound device (%s); the shell runs silent\n", SDL_GetError());
 }
 
 WindowHost::Impl::~Impl() {
@@ -399,6 +396,7 @@ void WindowHost::Impl::ToggleFullScreen() {
 }
 
 void WindowHost::Impl::Sleep(uint64_t now, uint64_t until) {
+  if (feed.RestDue(now)) RestSound();
   if (until <= now) return;
   const uint64_t span = until - now;
   if (span >= 2000) {
@@ -411,10 +409,20 @@ void WindowHost::Impl::Sleep(uint64_t now, uint64_t until) {
 void WindowHost::Impl::Sink(const int16_t* stereo, size_t frames) {
   if (tap) tap(stereo, frames);
   if (recording_on) recording.Write(stereo, frames);
-  if (audio == 0) return;
+  if (!sound_device) return;
   const AudioFeed::Block block = feed.Take(stereo, frames);
   if (block == AudioFeed::Block::Dropped) return;
   const bool silent = block == AudioFeed::Block::Silence;
+  // A resting device wakes for sound; it went to rest long after the last, with nothing queued.
+  if (audio == 0) {
+    if (silent) return;
+    if (!WakeSound()) {
+      std::fprintf(stderr, "zef: the sound device is gone (%s); the shell goes on silent\n", SDL_GetError());
+      sound_device = false;
+      feed.SetDevice(false);
+      return;
+    }
+  }
   const size_t queued = SDL_GetQueuedAudioSize(audio) / kBytesPerFrame;
   // A block rendered late makes the queue long; catch up by dropping silence, never sound.
   if (silent && (queued == 0 || queued > kMaxQueuedFrames)) return;
@@ -423,6 +431,28 @@ void WindowHost::Impl::Sink(const int16_t* stereo, size_t frames) {
     SDL_QueueAudio(audio, cushion.data(), static_cast<Uint32>(kCushionFrames * kBytesPerFrame));
   }
   SDL_QueueAudio(audio, stereo, static_cast<Uint32>(frames * kBytesPerFrame));
+}
+
+// Opens the device, playing at once: false when it cannot be opened.
+bool WindowHost::Impl::WakeSound() {
+  SDL_AudioSpec want{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 256;
+  audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (audio == 0) return false;
+  SDL_PauseAudioDevice(audio, 0);
+  feed.Woken();
+  return true;
+}
+
+// Closed, not paused: SDL's thread for a paused device still wakes at every buffer to play
+// silence, for a closed one there is none.
+void WindowHost::Impl::RestSound() {
+  SDL_CloseAudioDevice(audio);
+  audio = 0;
+  feed.Rested();
 }
 
 void WindowHost::Impl::Screenshot() {
@@ -462,7 +492,7 @@ WindowHost::~WindowHost() = default;
 
 void WindowHost::Impl::ChooseSink() {
   if (!machine) return;
-  if (audio != 0 || tap || recording_on) {
+  if (sound_device || tap || recording_on) {
     machine->audio.SetSink([this](const int16_t* stereo, size_t frames) { Sink(stereo, frames); });
   } else {
     machine->audio.SetSink(nullptr);
@@ -480,6 +510,7 @@ void WindowHost::SetAudioTap(AudioTap tap) {
 }
 
 uint64_t WindowHost::frames_presented() const { return impl().frames_sent; }
+bool WindowHost::sound_awake() const { return impl().audio != 0; }
 
 WindowHost::Impl& WindowHost::impl() const { return static_cast<Impl&>(backend()); }
 

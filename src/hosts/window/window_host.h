@@ -36,6 +36,8 @@ class WindowHost : public RealTimeHost {
 
   // Frames sent to the window so far: one only when something shown changed.
   uint64_t frames_presented() const;
+  // The sound device is open: from a sound until a spell of silence after it.
+  bool sound_awake() const;
 
  private:
   struct Impl;

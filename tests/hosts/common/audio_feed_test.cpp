@@ -50,6 +50,32 @@ TEST_F(MachineTest, TheFeedStaysActiveWhileSoundOrItsGapLastsOrADeviceSounds) {
   EXPECT_FALSE(feed.Active(tm.machine, 1000)) << "no device waits for the sound";
 }
 
+// The device rests once nothing was handed over for the spell kept since its waking or the last
+// block handed over, sound or silence between sounds; silence dropped does not keep it awake.
+TEST_F(MachineTest, TheDeviceRestsASpellAfterTheLastBlockHandedOver) {
+  constexpr uint64_t kRest = AudioFeed::kRestMicros;
+  AudioFeed feed;
+  tm.machine.audio.SetSink([&](const int16_t* stereo, size_t frames) { feed.Take(stereo, frames); });
+  EXPECT_FALSE(feed.RestDue(10 * kRest)) << "a device never woken";
+  feed.Woken();
+  EXPECT_TRUE(feed.awake());
+  EXPECT_FALSE(feed.RestDue(kRest - 1));
+  EXPECT_TRUE(feed.RestDue(kRest)) << "woken, and handed nothing";
+
+  tm.machine.devices->speaker.Tone(440, 500000, 10000);
+  feed.Render(tm.machine, 510000);  // the sound
+  feed.Render(tm.machine, 520000);  // silence after it, still handed over
+  EXPECT_FALSE(feed.RestDue(kRest + 519999));
+  EXPECT_EQ(feed.RestAt(), kRest + 520000);
+  feed.Render(tm.machine, 900000);  // silence dropped
+  EXPECT_EQ(feed.RestAt(), kRest + 520000) << "dropped silence kept the device awake";
+  EXPECT_TRUE(feed.RestDue(kRest + 520000));
+  feed.Rested();
+  EXPECT_FALSE(feed.awake());
+  EXPECT_FALSE(feed.RestDue(10 * kRest)) << "a device resting already";
+  tm.machine.audio.SetSink(nullptr);
+}
+
 TEST_F(MachineTest, BlocksAreMixedAtTheirCadence) {
   AudioFeed feed;
   uint64_t mixed = 0;

@@ -98,6 +98,16 @@ TEST_F(RealTimeCoreTest, SoundWakesTheHostForItsNextBlock) {
   tm.machine.audio.SetSink(nullptr);
 }
 
+TEST_F(RealTimeCoreTest, AnAwakeSoundDeviceWakesTheHostForItsRestOnly) {
+  shown.MarkPresented(0);
+  EXPECT_EQ(shown.NextWake(5000, kFar), kFar) << "a device never woken";
+  shown.feed.Woken();
+  EXPECT_EQ(shown.NextWake(5000, kFar), AudioFeed::kRestMicros);
+  EXPECT_EQ(shown.NextWake(AudioFeed::kRestMicros + 5, kFar), AudioFeed::kRestMicros + 5) << "a rest overdue";
+  shown.feed.Rested();
+  EXPECT_EQ(shown.NextWake(5000, kFar), kFar) << "a resting device";
+}
+
 TEST_F(RealTimeCoreTest, AHeldFirstFrameWakesTheHostWhenItIsDueAtTheLatest) {
   EXPECT_EQ(held.NextWake(2000, kFar), kFirstFrameLatestMicros);
   EXPECT_EQ(held.NextWake(kFirstFrameLatestMicros + 5, kFar), kFirstFrameLatestMicros + 5);
