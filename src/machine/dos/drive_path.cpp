@@ -1,8 +1,10 @@
 // DOS paths on host folders: drive letters, current directories, case-insensitive names, and
 // the fence that keeps every path inside its drive's folder.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 #include <vector>
 
@@ -79,11 +81,19 @@ bool IsDosName(std::string_view host_name) {
 }
 
 std::vector<std::string> HostNames(const fs::path& folder) {
+  // Read with readdir, not a directory_iterator: every name is looked up on every step of every
+  // path, and the iterator makes a whole path of each.
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) ThrowHostError(errno);
   std::vector<std::string> names;
-  std::error_code error;
-  fs::directory_iterator it(folder, error);
-  if (error) ThrowHostError(error);
-  for (const auto& entry : it) names.push_back(entry.path().filename().string());
+  errno = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int error = errno;
+  ::closedir(listing);
+  if (error != 0) ThrowHostError(error);
   std::sort(names.begin(), names.end());
   return names;
 }
