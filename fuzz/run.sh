@@ -71,6 +71,8 @@ for target in "${targets[@]}"; do
   running=$((running + 1))
 done
 wait
+# The scratch folders' own parents, once empty (the build folder is never empty).
+rmdir "$scratch_root" "$(dirname "$scratch_root")" 2>/dev/null
 
 status=0
 for target in "${targets[@]}"; do
