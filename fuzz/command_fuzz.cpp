@@ -17,11 +17,12 @@ constexpr int kMostLines = 24;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input = fuzz::Bytes(data, size);
-  fuzz::FuzzMachine fm(20000);
-  fm.CopySample("zef/zef2.ini", "zef/zef2.ini");
-  fm.CopySample("zef/desktop/howto.zdi", "zef/desktop/howto.zdi");
-  fm.rig.WriteFile("a.txt", "one\r\ntwo\r\n");
-  fm.rig.WriteFile("sub/b.txt", "three\r\n");
+  fuzz::FuzzMachine fm(20000, [](const fuzz::FuzzMachine& laid) {
+    laid.CopySample("zef/zef2.ini", "zef/zef2.ini");
+    laid.CopySample("zef/desktop/howto.zdi", "zef/desktop/howto.zdi");
+    laid.rig.WriteFile("a.txt", "one\r\ntwo\r\n");
+    laid.rig.WriteFile("sub/b.txt", "three\r\n");
+  });
   Dos& dos = M().dos;
   dos.SetEnviron("COMSPEC", "C:\\COMMAND.COM");
   dos.SetEnviron("PATH", "C:\\ZEF;D:\\");

@@ -1,5 +1,6 @@
 #include "fuzz_machine.h"
 
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -10,11 +11,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
 #include "base/settings.h"
 #include "base/shell_state.h"
+#include "hosts/rig/folder_snapshot.h"
 #include "machine/devices/devices.h"
 #include "machine/errors.h"
 
@@ -30,6 +33,10 @@ namespace fs = std::filesystem;
 struct Scratch {
   fs::path root, outer, inner, drive_c, drive_d, cwd;
   std::set<std::string> cwd_names;
+  // The drives as the first input found them, once laid.
+  std::unique_ptr<FolderSnapshot> laid_c, laid_d;
+  // The kernel's word that a folder outside the drives gained or lost an entry.
+  int outside = -1;
 
   Scratch() {
     root = fs::temp_directory_path() / ("zef-fuzz-" + std::to_string(::getpid()));
@@ -41,7 +48,21 @@ struct Scratch {
     for (const fs::path& folder : {drive_c, drive_d}) fs::create_directories(folder);
     cwd = fs::current_path();
     for (const auto& entry : fs::directory_iterator(cwd)) cwd_names.insert(entry.path().filename().string());
-    std::atexit([] { std::error_code ignored; fs::remove_all(Get().root, ignored); });
+    outside = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (outside < 0) Finding("no inotify to watch the folders outside the drives");
+    for (const fs::path& folder : {root, outer, inner, cwd}) {
+      if (::inotify_add_watch(outside, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE) < 0)
+        Finding("cannot watch " + folder.string());
+    }
+  }
+
+  // Goes with the last static, after the rig has closed the machine's files.
+  ~Scratch() {
+    laid_c.reset();
+    laid_d.reset();
+    if (outside >= 0) ::close(outside);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
   }
 
   static Scratch& Get() {
@@ -92,7 +113,16 @@ struct Scratch {
     }
   }
 
+  // True when a folder outside the drives changed since the last call.
+  bool OutsideChanged() const {
+    bool changed = false;
+    alignas(inotify_event) char buffer[4096];
+    while (::read(outside, buffer, sizeof buffer) > 0) changed = true;
+    return changed;
+  }
+
   void CheckNothingOutside() const {
+    if (!OutsideChanged()) return;
     ExpectOnly(root, {"outer"});
     ExpectOnly(outer, {"inner"});
     ExpectOnly(inner, {"c", "d"});
@@ -126,11 +156,20 @@ HeadlessRig& SharedRig() {
 
 }  // namespace
 
-FuzzMachine::FuzzMachine(uint64_t input_read_budget) : rig(SharedRig()), budget_(input_read_budget) {
+FuzzMachine::FuzzMachine(uint64_t input_read_budget, Layout layout)
+    : rig(SharedRig()), budget_(input_read_budget) {
   Scratch& scratch = Scratch::Get();
-  Scratch::Empty(scratch.drive_c);
-  Scratch::Empty(scratch.drive_d);
-  scratch.Furnish();
+  if (scratch.laid_c == nullptr) {
+    Scratch::Empty(scratch.drive_c);
+    Scratch::Empty(scratch.drive_d);
+    scratch.Furnish();
+    if (layout != nullptr) layout(*this);
+    scratch.laid_c = std::make_unique<FolderSnapshot>(scratch.drive_c);
+    scratch.laid_d = std::make_unique<FolderSnapshot>(scratch.drive_d);
+  } else {
+    scratch.laid_c->Restore();
+    scratch.laid_d->Restore();
+  }
   Machine& machine = rig.machine;
   rig.host = HeadlessHost();
   SetCurrentMachine(&machine);
@@ -197,10 +236,19 @@ bool FuzzMachine::ChannelsClosed() {
   }
 }
 
-void UseSampleSettings(FuzzMachine& fm) {
+void LaySampleSettings(const FuzzMachine& fm) {
   fm.CopySample("zefdir.ini", "zefdir.ini");
   fm.CopySample("zef/zef2.ini", "zef/zef2.ini");
-  if (!fm.Run(ReadSettings)) Finding("the sample settings do not read");
+}
+
+void UseSampleSettings(FuzzMachine& fm) {
+  static const Settings read = [&fm] {
+    if (!fm.Run(ReadSettings)) Finding("the sample settings do not read");
+    return S().settings;
+  }();
+  // What reading them does besides filling in the settings: the shell's directory is current.
+  S().settings = read;
+  M().dos.ChDir(read.shell_directory);
 }
 
 }  // namespace zef::fuzz

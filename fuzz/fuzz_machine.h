@@ -1,7 +1,7 @@
 #pragma once
 // What every fuzz target shares: the headless rig at power-on and a fresh shell for each input,
-// drives C: and D: on the scratch folders of a hostile disk, and the checks that make an outcome a
-// finding. A DosError or ProgramEnd is a normal end of a run; anything else that escapes is left
+// drives C: and D: on the scratch folders of a hostile disk, put back exactly as they were laid
+// before every input, and the checks that make an outcome a finding. A DosError or ProgramEnd is a normal end of a run; anything else that escapes is left
 // to crash the target.
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +23,13 @@ std::string_view Bytes(const uint8_t* data, size_t size);
 
 class FuzzMachine {
  public:
+  // The files of the target's own that every input finds on the drives besides the hostile ones:
+  // laid by the first input's FuzzMachine, and put back for every input after it.
+  using Layout = void (*)(const FuzzMachine&);
+
   // After this many reads of the input or the clock the person at the machine quits: sounds and
-  // prompts that would run for hours end there.
-  explicit FuzzMachine(uint64_t input_read_budget = 100000);
+  // prompts that would run for hours end there. A target passes the same layout every time.
+  explicit FuzzMachine(uint64_t input_read_budget = 100000, Layout layout = nullptr);
   ~FuzzMachine();
   FuzzMachine(const FuzzMachine&) = delete;
   FuzzMachine& operator=(const FuzzMachine&) = delete;
@@ -41,8 +45,8 @@ class FuzzMachine {
   // True when no file channel is left open.
   bool ChannelsClosed();
 
-  // One rig serves every input, its machine reset to power-on in between and its shell made
-  // anew: making a machine anew costs more than most readers.
+  // One rig serves every input, its drives put back, its machine reset to power-on in between and
+  // its shell made anew: making a machine and its drives anew costs more than most readers.
   HeadlessRig& rig;
 
  private:
@@ -51,7 +55,10 @@ class FuzzMachine {
   int error_code_ = 0;
 };
 
-// The sample disk's settings and home directory, read as the shell reads them at start-up.
+// The sample disk's settings files, for a layout.
+void LaySampleSettings(const FuzzMachine& fm);
+// Those settings and the home directory they name, as the shell reads them at start-up (read
+// once: the files are the same for every input).
 void UseSampleSettings(FuzzMachine& fm);
 
 }  // namespace zef::fuzz

@@ -9,9 +9,11 @@ using namespace zef;
 using zef::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::FuzzMachine fm;
+  fuzz::FuzzMachine fm(100000, [](const fuzz::FuzzMachine& laid) {
+    fuzz::LaySampleSettings(laid);
+    laid.CopySample("zef/system/unknown.bmg", "zef/system/unknown.bmg");
+  });
   fuzz::UseSampleSettings(fm);
-  fm.CopySample("zef/system/unknown.bmg", "zef/system/unknown.bmg");
   fm.rig.WriteFile("zef/desktop/item.zdi", fuzz::Bytes(data, size));
   M().screen.EnterGraphics();
   for (const auto& [x, y] : {std::pair<int16_t, int16_t>{30, 20}, {30, 372}, {639, -20}, {-32000, 32000}}) {

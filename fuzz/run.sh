@@ -12,7 +12,12 @@ build=${ZEF_FUZZ_BUILD:-$root/build-fuzz}
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DZEF_FUZZ=ON -DZEF_TESTS=OFF \
   -DZEF_BENCH=OFF >/dev/null || exit 2
-cmake --build "$build" -j8 >/dev/null || { cmake --build "$build" -j1; exit 2; }
+cmake --build "$build" -j4 >/dev/null || { cmake --build "$build" -j1; exit 2; }
+
+# The drives live in memory where the system has a tmpfs: a file system on a disk makes every
+# change an input makes (and its putting back) many times slower.
+scratch_root=$build/scratch
+if [[ -d /dev/shm && -w /dev/shm ]]; then scratch_root=/dev/shm/zef-fuzz-$(id -u)/$(basename "$root"); fi
 
 # The longest input each target is given: past its buffer for the readers of long files.
 max_len() {
@@ -27,15 +32,19 @@ max_len() {
 run_one() {
   local target=$1
   local corpus=$build/corpus/$target findings=$build/findings/$target
-  local work=$build/work/$target scratch=$build/scratch/$target
+  local work=$build/work/$target scratch=$scratch_root/$target
+  # A target with a dictionary of its words (fuzz/<target>.dict) is given it.
+  local dict=()
+  [[ -f $here/$target.dict ]] && dict=(-dict="$here/$target.dict")
   rm -rf "$work" "$scratch"
   mkdir -p "$corpus" "$findings" "$work" "$scratch" "$build/logs"
   # Each target runs in an empty folder of its own: a file that appears there is a finding.
   (cd "$work" && TMPDIR=$scratch timeout $((seconds + 300)) "$build/fuzz/${target}_fuzz" \
     -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 -max_len="$(max_len "$target")" \
-    -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "$here/seeds/$target" \
+    -artifact_prefix="$findings/" -print_final_stats=1 "${dict[@]}" "$corpus" "$here/seeds/$target" \
     >"$build/logs/$target.log" 2>&1)
   echo $? >"$build/logs/$target.rc"
+  rm -rf "$scratch"
 }
 
 cores=$(nproc)
@@ -62,6 +71,8 @@ for target in "${targets[@]}"; do
   running=$((running + 1))
 done
 wait
+# The scratch folders' own parents, once empty (the build folder is never empty).
+rmdir "$scratch_root" "$(dirname "$scratch_root")" 2>/dev/null
 
 status=0
 for target in "${targets[@]}"; do

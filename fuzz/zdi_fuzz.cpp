@@ -12,11 +12,13 @@ using namespace zef;
 using zef::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::FuzzMachine fm(3000);
+  fuzz::FuzzMachine fm(3000, [](const fuzz::FuzzMachine& laid) {
+    fuzz::LaySampleSettings(laid);
+    laid.CopySample("zef/ibutton.bmg", "zef/ibutton.bmg");
+    laid.CopySample("zef/system/z1.bmg", "zef/system/z1.bmg");
+    laid.CopySample("zef/sounds/menu.wav", "zef/sounds/menu.wav");
+  });
   fuzz::UseSampleSettings(fm);
-  fm.CopySample("zef/ibutton.bmg", "zef/ibutton.bmg");
-  fm.CopySample("zef/system/z1.bmg", "zef/system/z1.bmg");
-  fm.CopySample("zef/sounds/menu.wav", "zef/sounds/menu.wav");
   fm.rig.WriteFile("zef/desktop/item.zdi", fuzz::Bytes(data, size));
   M().dos.SetEnviron("BLASTER", "A220 I5 D1 T4");
   M().screen.EnterGraphics();

@@ -31,7 +31,7 @@ ScreenDevice::ScreenDevice() : palette_(kDefaultPalette), cells_(kTextColumns * 
 
 void ScreenDevice::EnterGraphics() {
   mode_ = ScreenMode::Graphics;
-  for (auto& page : pages_) std::fill(page.begin(), page.end(), kBlack);
+  for (auto& page : pages_) std::memset(page.data(), kBlack, page.size());
   palette_ = kDefaultPalette;
   drawn_ = shown_ = 0;
   cur_x_ = kScreenWidth / 2;
@@ -75,7 +75,7 @@ void ScreenDevice::RestorePalette() {
 
 void ScreenDevice::Clear() {
   if (mode_ == ScreenMode::Graphics) {
-    std::fill(pages_[drawn_].begin(), pages_[drawn_].end(), kBlack);
+    std::memset(pages_[drawn_].data(), kBlack, pages_[drawn_].size());
   } else {
     std::fill(cells_.begin(), cells_.end(), TextCell{' ', fg_, bg_});
     row_ = column_ = 1;

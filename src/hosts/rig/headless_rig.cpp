@@ -1,6 +1,7 @@
 #include "hosts/rig/headless_rig.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "base/shell_state.h"
@@ -23,7 +24,14 @@ HeadlessRig::HeadlessRig(const fs::path& disk_folder) : disk(disk_folder), machi
 HeadlessRig::~HeadlessRig() = default;
 
 ShellState& HeadlessRig::FreshShell() {
-  shell_ = std::make_unique<ShellState>();
+  if (shell_ == nullptr) {
+    shell_ = std::make_unique<ShellState>();
+  } else {
+    // Made anew where the last one was: its lister's tables are too big to allocate for every
+    // input of a fuzz target.
+    std::destroy_at(shell_.get());
+    std::construct_at(shell_.get());
+  }
   return *shell_;
 }
 
