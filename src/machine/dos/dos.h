@@ -124,7 +124,7 @@ class Dos {
   struct Interpreter {
     bool echo = true;        // ECHO OFF hides the prompt
     bool exit = false;       // EXIT was typed
-    std::string last_line;   // what F3 types again
+    std::string last_line;   // the template: what F1 and F3 type again
   };
   Interpreter& interpreter() { return interpreter_; }
 
