@@ -106,7 +106,8 @@ std::optional<int> RunCommandLine(std::string_view line);
 
 // The interactive interpreter: prompt, line editing and commands until EXIT.
 void RunPrompt();
-// The prompt as PROMPT describes it ("$P$G" when unset): "C:\ZEF>".
+// The prompt as PROMPT describes it: "C:\ZEF>" of the "$P$G" the machine starts with, "C>"
+// when PROMPT is unset.
 std::string PromptText();
 
 }  // namespace zef

@@ -146,10 +146,10 @@ TEST_F(PromptTest, PromptVariableShapesThePrompt) {
     Session("exit\r");
     EXPECT_EQ(ScreenLines().back(), std::string(c.shown) + "exit") << c.prompt;
   }
-  M().dos.SetEnviron("PROMPT", "");
+  M().dos.SetEnviron("PROMPT", "$P$G");
   M().screen.Clear();
-  Session("prompt $n$g\rprompt\rexit\r");
-  EXPECT_EQ(ScreenLines(), (Lines{"C:\\ZEF>prompt $n$g", "", "C>prompt", "", "C:\\ZEF>exit"}));
+  Session("prompt $n$g\rprompt $p$g\rprompt\rexit\r");
+  EXPECT_EQ(ScreenLines(), (Lines{"C:\\ZEF>prompt $n$g", "", "C>prompt $p$g", "", "C:\\ZEF>prompt", "", "C>exit"}));
 }
 
 TEST_F(PromptTest, DelOfEveryFileAsksFirst) {
