@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -113,22 +114,26 @@ void ThrowOpenError(int host_errno, bool existed) {
   ThrowHostError(host_errno);
 }
 
-std::vector<std::string> HostNames(int folder) {
+void ReadHostNames(int folder, const std::function<void(std::string_view)>& each) {
   // A descriptor of its own, so that the reading starts at the folder's first entry.
   Descriptor own(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!own.is_open()) ThrowHostError(errno);
   DIR* dir = ::fdopendir(own.get());
   if (!dir) ThrowHostError(errno);
   own.Release();
-  std::vector<std::string> names;
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") each(name);
   }
   const int failure = errno;
   ::closedir(dir);
   if (failure != 0) ThrowHostError(failure);
+}
+
+std::vector<std::string> HostNames(int folder) {
+  std::vector<std::string> names;
+  ReadHostNames(folder, [&names](std::string_view name) { names.emplace_back(name); });
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -225,22 +230,20 @@ Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
   if (struct stat info {}; ::fstat(folder.get(), &info) == 0) out.modified = FileTimeOf(info.st_mtim);
   for (size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
-    const std::vector<DosHostName> dos_names = DosNames(HostNames(folder.get()));
-    const DosHostName* found = FindDosName(dos_names, names[i]);
+    std::optional<std::string> found = FindHostName(folder.get(), names[i]);
     std::optional<HostEntry> entry =
-        found ? std::optional(Inspect(folder.get(), out.target, found->host, drive.folder)) : std::nullopt;
+        found ? std::optional(Inspect(folder.get(), out.target, std::move(*found), drive.folder)) : std::nullopt;
     if (entry && entry->leaves_drive) throw DosError(err::kPathFileAccessError);
     if (entry && !entry->exists) entry.reset();
     if (!last && (!entry || !entry->directory)) throw DosError(err::kPathNotFound);
     out.exists = out.directory = false;
+    out.dos.append("\\").append(ToUpperAscii(names[i]));
     if (!entry) {
       out.host = out.target = out.target / NewHostName(names[i]);
-      out.dos.append("\\").append(ToUpperAscii(names[i]));
       break;
     }
     out.host = out.target / entry->name;
     out.target = entry->target;
-    out.dos.append("\\").append(ToUpperAscii(found->dos));
     if (!entry->directory && !entry->regular) {
       out.occupied = true;  // a FIFO, socket or device: as if nothing were there
       break;

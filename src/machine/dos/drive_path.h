@@ -1,6 +1,7 @@
 #pragma once
 // The inside of path resolution, shared by the files, the directories and the listings.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,9 @@ Descriptor OpenDriveHolder(const std::filesystem::path& root, const std::filesys
 // The DOS error of an open beneath a drive's root that failed; `existed`: the file was there.
 [[noreturn]] void ThrowOpenError(int host_errno, bool existed);
 
+// Each name in an opened host folder but "." and "..", in the folder's own order; failures to
+// read it are DOS errors.
+void ReadHostNames(int folder, const std::function<void(std::string_view)>& each);
 // The names in an opened host folder, sorted by bytes; failures to read it are DOS errors.
 std::vector<std::string> HostNames(int folder);
 // What one of them is: `folder` is the opened folder, `folder_path` where it lies.

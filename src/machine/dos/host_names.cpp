@@ -1,5 +1,8 @@
 #include "machine/dos/host_names.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -34,11 +37,27 @@ std::vector<DosHostName> DosNames(std::vector<std::string> host_names) {
   return names;
 }
 
-const DosHostName* FindDosName(const std::vector<DosHostName>& names, std::string_view dos_name) {
-  const auto it = std::find_if(names.begin(), names.end(), [dos_name](const DosHostName& n) {
-    return SameIgnoringCase(n.dos, dos_name);
+std::optional<std::string> FindHostName(int folder, std::string_view dos_name) {
+  // A host name DOS reaches by `dos_name` converts back to a spelling of it that differs only in
+  // the case of its ASCII letters; code page 437 takes ASCII bytes to themselves and every other
+  // character to bytes above 127, so that name is `spelled` with only ASCII letters changed.
+  // Whether DOS can hold a name does not depend on that case: when `spelled` cannot be, none can.
+  // Every code page 437 name comes back from UTF-8 byte for byte, so DosNameOf(spelled) is this.
+  if (dos_name.find(' ') != std::string_view::npos || !IsDosName(dos_name)) return std::nullopt;
+  std::string spelled = Cp437ToUtf8(dos_name);
+  // Of the twins the first in byte order stands for all, and upper case comes before lower: a
+  // spelling without lower-case letters that is there is the one, with no folder read.
+  const bool first_twin =
+      std::none_of(spelled.begin(), spelled.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  if (struct stat info {}; first_twin && ::fstatat(folder, spelled.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    return spelled;
+  }
+  std::string first;
+  ReadHostNames(folder, [&](std::string_view name) {
+    if (SameIgnoringCase(name, spelled) && (first.empty() || name < first)) first = name;
   });
-  return it == names.end() ? nullptr : &*it;
+  if (first.empty()) return std::nullopt;
+  return first;
 }
 
 }  // namespace zef

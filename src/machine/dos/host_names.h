@@ -27,7 +27,10 @@ std::string NewHostName(std::string_view dos_name);
 // is one) and the others are left out.
 std::vector<DosHostName> DosNames(std::vector<std::string> host_names);
 
-// The one of them whose DOS name equals `dos_name` ignoring case, or null.
-const DosHostName* FindDosName(const std::vector<DosHostName>& names, std::string_view dos_name);
+// The host name in the opened host folder `folder` that `dos_name` reaches, or nothing: the one
+// of DosNames(names of the folder) whose DOS name equals `dos_name` ignoring case, found without
+// converting every name of the folder (and without reading the folder at all for a name in upper
+// case that is there). Failures to read the folder are DOS errors.
+std::optional<std::string> FindHostName(int folder, std::string_view dos_name);
 
 }  // namespace zef

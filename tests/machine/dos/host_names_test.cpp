@@ -1,13 +1,17 @@
 // Host names as the prompt sees them: UTF-8 on the host, code page 437 at the prompt, one name
 // for names that differ only in case, and no names with a blank or with characters code page 437
 // lacks.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "machine/dos/descriptor.h"
 #include "machine/dos/dos.h"
+#include "machine/dos/host_names.h"
 #include "machine/errors.h"
 #include "machine/typist.h"
 #include "support/error_of.h"
@@ -126,6 +130,40 @@ TEST_F(HostNamesTest, NamesCrossBetweenCodePage437AndUtf8AndCaseTwinsAndBlanksSt
     M().dos.ChDir("\\");
     EXPECT_EQ(Read(), c.after);
     EXPECT_EQ(Listed(), c.listed);
+  }
+}
+
+// A name is looked up in its folder without converting the folder's every name, and often without
+// reading the folder at all: the answer is still the one the listing gives.
+TEST_F(HostNamesTest, ALookupFindsTheNameTheListingKeeps) {
+  const struct {
+    const char* what;
+    std::vector<std::string> host;  // the names in the folder
+    const char* typed;              // in code page 437
+    const char* found;              // the host name, or "" for none
+  } cases[] = {
+      {"upper case there", {"A.TXT", "a.txt"}, "A.TXT", "A.TXT"},
+      {"lower case there, upper too", {"A.TXT", "a.txt"}, "a.txt", "A.TXT"},
+      {"only lower case", {"a.txt"}, "A.TXT", "a.txt"},
+      {"an earlier twin than the typed one", {"Mixed.txt", "mixed.txt"}, "mixed.txt", "Mixed.txt"},
+      {"typed in upper case, missing", {"aB.txt", "Ab.txt", "ab.txt"}, "AB.TXT", "Ab.txt"},
+      {"typed mixed, a later twin", {"Ab.txt", "ab.txt"}, "aB.txt", "Ab.txt"},
+      {"no letters", {"1.23"}, "1.23", "1.23"},
+      {"code page 437 and case", {"CAFé.TXT", "café.txt"}, "caf\x82.txt", "CAFé.TXT"},
+      {"no such case of a code page 437 letter", {"CAFÉ.TXT"}, "caf\x82.txt", ""},
+      {"overlong UTF-8 is no A", {"\xc1\x81.txt"}, "a.txt", ""},
+      {"a device name is no file", {"nul.txt", "NUL"}, "nul", ""},
+      {"a longer name", {"ab.txt"}, "a.txt", ""},
+      {"nothing there", {}, "A", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree tree;
+    for (const std::string& name : c.host) tree[name] = "x";
+    Make(tree);
+    const Descriptor opened(::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(opened.is_open());
+    EXPECT_EQ(FindHostName(opened.get(), c.typed).value_or(""), c.found);
   }
 }
 
