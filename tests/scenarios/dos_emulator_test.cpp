@@ -167,9 +167,11 @@ TEST_F(DosEmulator, FromTheRunDialogDosboxRunsTheProgramOnTheShellsDrivesAndTheD
 TEST_F(DosEmulator, AtThePromptTheProgramGetsItsArgumentsAndItsScreenStaysUntilAKey) {
   if (!FindInPath("xdotool")) GTEST_SKIP() << "needs xdotool";
   WriteBytes(disk_ / "zef" / "prog.com", TestProgram());
-  // File, DOS Shell, then the program with its arguments; the shell waits on it long after.
+  // File, DOS Shell, then the program with its arguments; the script's wait passes while the
+  // emulator runs, in real time, and at once when the prompt is back.
   WriteBytes(dir_ / "script.txt",
-             "wait 0.5\nclick 5 5\nwait 0.3\nclick 30 42\nwait 0.5\ntype prog.com one \"two\"\nkey Enter\nwait 600\n");
+             "wait 0.5\nclick 5 5\nwait 0.3\nclick 30 42\nwait 0.5\ntype prog.com one \"two\"\nkey Enter\nwait 600\n"
+             "shot after.txt\n");
   std::vector<std::string> argv = {ZEF_BINARY};
   const std::vector<std::string> args = Arguments(dir_ / "script.txt");
   argv.insert(argv.end(), args.begin(), args.end());
@@ -185,6 +187,7 @@ TEST_F(DosEmulator, AtThePromptTheProgramGetsItsArgumentsAndItsScreenStaysUntilA
   const std::string window = EmulatorWindow();
   ASSERT_FALSE(window.empty()) << "the emulator went with the program; it said:\n" << EmulatorSaid();
   EXPECT_EQ(EmulatorSaid().find("dosbox ended"), std::string::npos);
+  ASSERT_FALSE(zef.Wait(milliseconds(0))) << "the shell went on without the emulator: " << zef.out() << zef.err();
   // A key in its window, and it ends.
   const Finished key =
       RunProgram({"xdotool", "windowfocus", "--sync", window, "key", "space"}, {"DISPLAY=" + display_->name()});
@@ -195,7 +198,12 @@ TEST_F(DosEmulator, AtThePromptTheProgramGetsItsArgumentsAndItsScreenStaysUntilA
     if (!ended) std::this_thread::sleep_for(milliseconds(100));
   }
   EXPECT_TRUE(ended) << EmulatorSaid();
-  EXPECT_FALSE(zef.Wait(milliseconds(0))) << "the shell ended with the program: " << zef.out() << zef.err();
+  // And the prompt is back, the command line still on its screen.
+  ASSERT_EQ(zef.Wait(milliseconds(30000)), 0) << zef.out() << zef.err();
+  const std::string after = ReadBytes(dir_ / "after.txt");
+  const size_t typed = after.find("C:\\ZEF>prog.com one \"two\"");
+  ASSERT_NE(typed, std::string::npos) << after;
+  EXPECT_NE(after.find("\nC:\\ZEF>", typed + 1), std::string::npos) << after;
 }
 
 }  // namespace

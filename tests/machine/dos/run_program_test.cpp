@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "machine/dos/dos.h"
-#include "machine/dos/host_process.h"
 #include "machine/dos/withheld_variables.h"
 #include "machine/typist.h"
 #include "support/test_machine.h"
