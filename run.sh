@@ -46,6 +46,8 @@ install_missing() {
 }
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev libx11-dev)
+# What the window runs real DOS programs in.
+run_packages=(dosbox)
 
 # Ends, saying how to mend it, when one of these build folders holds files that are not the
 # user's, which the build could not write: what an earlier run as root leaves behind.
@@ -68,7 +70,7 @@ check_build_folders() {
 main() {
   local here
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-  install_missing "${build_packages[@]}"
+  install_missing "${build_packages[@]}" "${run_packages[@]}"
   check_build_folders "$here/build"
   cmake -S "$here" -B "$here/build" -DZEF_TESTS=OFF -DZEF_BENCH=OFF >/dev/null
   cmake --build "$here/build" --target zef -j"$(nproc)"

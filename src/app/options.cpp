@@ -22,7 +22,7 @@ constexpr std::string_view kHelpBottom =
     "\n"
     "Defaults for these options come from $XDG_CONFIG_HOME/zef/zef.conf (~/.config/zef/zef.conf):\n"
     "one 'option = value' line each, the option's long name without its dashes\n"
-    "(dos-emulator = dosbox -exit; no-mouse = yes).\n"
+    "(dos-emulator = dosbox -fullscreen; no-mouse = yes).\n"
     "\n"
     "In the window: Alt+Enter full screen, Ctrl+F5 screenshot, Ctrl+F6 start or stop recording\n"
     "the sound (both into the folder capture).\n"
@@ -119,8 +119,8 @@ constexpr OptionRule kRules[] = {
     {"square-pixels", "", "show the screen with square pixels instead of at 4:3", TurnOn<&Options::square_pixels>,
      nullptr},
     {"dos-emulator", "CMD",
-     "hand real DOS programs to the host command CMD, its words split as a\n"
-     "shell splits them, the program's path after them (dosbox -exit)",
+     "run real DOS programs in the host command CMD, its words split as a\n"
+     "shell splits them, dosbox's -c commands after them (default: dosbox)",
      SetDosEmulator, nullptr},
     {"help", "", "show this help and end", nullptr, HelpText},
     {"version", "", "show the version and end", nullptr, VersionText},

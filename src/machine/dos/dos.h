@@ -115,8 +115,8 @@ class Dos {
   // err::kPermissionDenied), which the interpreter has only said, as DOS does.
   std::optional<int> Shell(std::string_view command_line);
 
-  // The host command that real DOS programs are handed to: the emulator and its arguments, the
-  // program going after them, named inside its opened folder. Empty: such programs are refused.
+  // The host command that real DOS programs are handed to: the emulator and its arguments, what
+  // it is to run going after them as DOSBox's "-c" commands. Empty: DOSBox, where installed.
   void SetDosEmulator(std::vector<std::string> command) { dos_emulator_ = std::move(command); }
   const std::vector<std::string>& dos_emulator() const { return dos_emulator_; }
 
@@ -125,6 +125,7 @@ class Dos {
     bool echo = true;        // ECHO OFF hides the prompt
     bool exit = false;       // EXIT was typed
     std::string last_line;   // the template: what F1 and F3 type again
+    bool at_prompt = false;  // the interactive prompt is reading the commands
   };
   Interpreter& interpreter() { return interpreter_; }
 

@@ -11,19 +11,21 @@ namespace zef {
 
 class CommandOutput;
 
-// The descriptor a started program finds `HostCommand::passed` as, and the path that names it
-// there.
+// The descriptor a started program finds the first of `HostCommand::passed` as (the next ones
+// follow it in order), and the path that names it there.
 inline constexpr int kPassedDescriptor = 3;
 inline constexpr const char* kPassedPath = "/proc/self/fd/3";
+// The path that names the passed descriptor at `index` inside the started program.
+inline std::string PassedPath(size_t index) { return "/proc/self/fd/" + std::to_string(kPassedDescriptor + index); }
 
 struct HostCommand {
   std::filesystem::path program;         // run as it is, never looked up on a search path
   std::vector<std::string> arguments;    // after the program's own name
   int directory = -1;                    // the opened folder where it runs; -1: the shell's
   std::vector<std::string> environment;  // "NAME=value"
-  // A descriptor handed to the program as kPassedDescriptor (-1: none). With `run_passed` it is
-  // the opened program file itself, and that is what runs: `program` then only names it.
-  int passed = -1;
+  // Descriptors handed to the program as kPassedDescriptor and on. With `run_passed` the first
+  // is the opened program file itself, and that is what runs: `program` then only names it.
+  std::vector<int> passed;
   bool run_passed = false;
 };
 

@@ -87,6 +87,21 @@ std::optional<Program> FindProgram(std::string_view word) {
   return std::nullopt;
 }
 
+void RefuseProgram(std::string_view message) {
+  CommandMessage(message);
+  if (M().dos.interpreter().at_prompt) return;  // the prompt's screen keeps it
+  const Keyboard::AnyKeyWait waiting(M().keyboard);
+  for (;;) {
+    if (!M().keyboard.Inkey().empty()) return;
+    int16_t left = 0, right = 0, x = 0, y = 0;
+    MouseStatus(left, right, x, y);
+    if (left == 0 && right == 0) continue;
+    // The click is the message's, not for what comes back beneath it.
+    while (left != 0 || right != 0) MouseStatus(left, right, x, y);
+    return;
+  }
+}
+
 bool RunProgram(std::string_view word, std::string_view tail, CommandOutput& out,
                 const std::optional<std::string>& input) {
   const std::optional<Program> program = FindProgram(word);

@@ -28,6 +28,10 @@ struct Program {
 // The program a command word names, looked up as DOS does; nothing when there is none.
 std::optional<Program> FindProgram(std::string_view word);
 
+// Says why a program cannot run. Away from the prompt (from the Run dialog, whose screen goes
+// when the program ends) the message stays until a key or a click.
+void RefuseProgram(std::string_view message);
+
 // Runs the program to its end, its messages on the console.
 void StartProgram(const Program& program, std::string_view tail, CommandOutput& out,
                   const std::optional<std::string>& input);

@@ -49,6 +49,13 @@ std::string PromptText() {
 void RunPrompt() {
   Dos::Interpreter& state = M().dos.interpreter();
   state.exit = false;
+  // Set while the prompt runs, and put back however it ends.
+  struct AtPrompt {
+    explicit AtPrompt(bool& flag) : flag_(flag), was_(flag) { flag = true; }
+    ~AtPrompt() { flag_ = was_; }
+    bool& flag_;
+    bool was_;
+  } at_prompt(state.at_prompt);
   while (!state.exit) {
     // A blank line between one command and the next prompt, except on a cleared screen.
     const ScreenDevice& screen = M().screen;

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "machine/dos/dos.h"
-#include "machine/dos/host_process.h"
 #include "machine/dos/withheld_variables.h"
 #include "machine/typist.h"
 #include "support/test_machine.h"
@@ -33,6 +33,7 @@ class RunProgramTest : public test::MachineTest {
   RunProgramTest() {
     fs::create_directories(tm.disk / "ZEF");
     M().dos.ChDir("\\zef");
+    M().dos.interpreter().at_prompt = true;  // as typed at the prompt, unless a test says not
   }
   // A shell script with its run bit, in the drive.
   void Script(std::string_view relative, std::string_view body) const {
@@ -206,6 +207,21 @@ TEST_F(RunProgramTest, RedirectionAndPipesReachThePrograms) {
   EXPECT_EQ(ScreenText(), "to errors\n<to output>\n");
 }
 
+// The host's PATH set to one folder for a while, with a fake emulator in it.
+class HostPath {
+ public:
+  explicit HostPath(const fs::path& folder) : saved_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    fs::create_directories(folder);
+    ::setenv("PATH", folder.c_str(), 1);
+  }
+  ~HostPath() { ::setenv("PATH", saved_.c_str(), 1); }
+  HostPath(const HostPath&) = delete;
+  HostPath& operator=(const HostPath&) = delete;
+
+ private:
+  std::string saved_;
+};
+
 TEST_F(RunProgramTest, DosProgramsGoToTheDosEmulator) {
   tm.WriteFile("ZEF/game.exe", std::string("MZ\x90\0\x03", 5));
   tm.WriteFile("ZEF/tiny.com", "\xb4\x4c\xcd\x21");
@@ -213,37 +229,112 @@ TEST_F(RunProgramTest, DosProgramsGoToTheDosEmulator) {
   // The host's run bit does not make a DOS program a host one.
   tm.WriteFile("ZEF/signed", "MZ#!/bin/sh\necho ran\n");
   fs::permissions(tm.disk / "ZEF/signed", fs::perms::owner_exec, fs::perm_options::add);
-  const std::string refused = "Cannot run DOS programs here: no DOS emulator is set (--dos-emulator).\n";
-  for (const char* name : {"game.exe", "game", "tiny", "noexec.exe", "signed"}) {
-    Run(name);
-    EXPECT_EQ(ScreenText(), refused) << name;
+  const fs::path host_bin = tm.disk.string() + "-hostbin";
+  {
+    // No emulator set, and no dosbox installed: the message says what to do.
+    const HostPath no_dosbox(host_bin);
+    const std::string refused =
+        "Cannot run DOS programs here: no DOS emulator is installed.\n"
+        "Install dosbox (apt install dosbox), or set one with --dos-emulator.\n";
+    for (const char* name : {"game.exe", "game", "tiny", "noexec.exe", "signed"}) {
+      Run(name);
+      EXPECT_EQ(ScreenText(), refused) << name;
+    }
   }
-
   M().dos.SetDosEmulator({"zef-none"});
   Run("game");
   EXPECT_EQ(ScreenText(), "Cannot run DOS programs here: the DOS emulator zef-none was not found.\n");
-
-  // The emulator gets its own arguments, then the program by the folder it was found in, handed
-  // over open, each word as it is; it is found on the PATH. What it is given reads as the program.
-  const fs::path host_bin = tm.disk.string() + "-hostbin";
-  fs::create_directories(host_bin);
-  {
-    std::ofstream(host_bin / "zef-fake-emulator") << "#!/bin/sh\necho \"emulating $#\"\nfor a; do echo \"[$a]\"; done\n"
-                                                   "eval last=\\${$#}; wc -c < \"$last\"\n";
-  }
-  fs::permissions(host_bin / "zef-fake-emulator", fs::perms::owner_all);
-  const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (host_bin.string() + ":" + saved_path).c_str(), 1);
-  M().dos.SetDosEmulator({"zef-fake-emulator"});
-  Run("tiny");
-  const std::string by_name = ScreenText();
-  ::setenv("PATH", saved_path.c_str(), 1);
-  M().dos.SetDosEmulator({(host_bin / "zef-fake-emulator").string(), "-exit", "two words"});
-  Run("game.exe");
-  const std::string by_path = ScreenText();
   fs::remove_all(host_bin);
-  EXPECT_EQ(by_name, "emulating 1\n[" + std::string(kPassedPath) + "/tiny.com]\n4\n");
-  EXPECT_EQ(by_path, "emulating 3\n[-exit]\n[two words]\n[" + std::string(kPassedPath) + "/game.exe]\n5\n");
+}
+
+// What a fake emulator was given: its arguments one a line, then what it read through the
+// drives handed to it as descriptors 3 and 4.
+TEST_F(RunProgramTest, TheEmulatorGetsEveryDriveTheCurrentFolderTheProgramAndItsArguments) {
+  tm.WriteFile("ZEF/tiny.com", "\xb4\x4c\xcd\x21");
+  const fs::path second = tm.disk.string() + "-d", host_bin = tm.disk.string() + "-hostbin";
+  fs::create_directories(second / "WORK");
+  std::ofstream(second / "in.txt") << "on d";
+  M().dos.MapDrive('D', second);
+  M().dos.ChDir("D:\\work");
+  fs::create_directories(host_bin);
+  const fs::path log = host_bin / "log.txt";
+  {
+    std::ofstream(host_bin / "dosbox") << "#!/bin/sh\nfor a; do echo \"[$a]\"; done > '" << log.string()
+                                       << "'\n/bin/cat /proc/self/fd/3/ZEF/tiny.com /proc/self/fd/4/in.txt >> '"
+                                       << log.string() << "'\n";
+  }
+  fs::permissions(host_bin / "dosbox", fs::perms::owner_all);
+  struct Case {
+    const char* name;
+    bool at_prompt;
+    std::vector<std::string> emulator;
+    const char* line;
+    std::string given;
+  };
+  const std::string drives = "[-c]\n[mount c /proc/self/fd/3]\n[-c]\n[cd C:\\ZEF]\n"
+                             "[-c]\n[mount d /proc/self/fd/4]\n[-c]\n[cd D:\\WORK]\n[-c]\n[C:]\n";
+  const std::string handed = "\xb4\x4c\xcd\x21on d";
+  const Case cases[] = {
+      {"none set: dosbox from the PATH, at the prompt with a pause", true, {}, "tiny a  \"b c\"",
+       drives + "[-c]\n[C:\\ZEF\\TINY.COM a  \"b c\"]\n[-c]\n[pause]\n[-c]\n[exit]\n" + handed},
+      {"from the Run dialog: no pause", false, {}, "tiny.com",
+       drives + "[-c]\n[C:\\ZEF\\TINY.COM]\n[-c]\n[exit]\n" + handed},
+      {"the setting's words first", false, {(host_bin / "dosbox").string(), "-exit", "two words"}, "tiny /x",
+       "[-exit]\n[two words]\n" + drives + "[-c]\n[C:\\ZEF\\TINY.COM /x]\n[-c]\n[exit]\n" + handed},
+  };
+  for (const Case& c : cases) {
+    const HostPath path(host_bin);
+    fs::remove(log);
+    M().dos.interpreter().at_prompt = c.at_prompt;
+    M().dos.SetDosEmulator(c.emulator);
+    Run(c.line);
+    EXPECT_EQ(ScreenText(), "") << c.name;
+    std::ifstream given(log, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(given), {}), c.given) << c.name;
+  }
+  fs::remove_all(host_bin);
+  fs::remove_all(second);
+}
+
+// Away from the prompt the screen goes when the command ends: a refusal waits for a key or a
+// click first, and that key or click goes no further.
+TEST_F(RunProgramTest, ARefusalFromTheRunDialogStaysUntilAKeyOrAClick) {
+  tm.WriteFile("ZEF/tiny.com", "\xb4\x4c\xcd\x21");
+  M().dos.SetDosEmulator({"zef-none"});
+  M().dos.interpreter().at_prompt = false;
+  const std::string refused = "Cannot run DOS programs here: the DOS emulator zef-none was not found.";
+  struct Case {
+    const char* name;
+    std::function<void()> answer;
+    int polls_after;  // until the answer is over: a click's release
+  };
+  const Case cases[] = {
+      {"a key", [] { M().keyboard.Push('x', 0); }, 1},
+      {"a click", [] { M().mouse.SetButton(0, true); }, 5},
+      {"a right click", [] { M().mouse.SetButton(1, true); }, 5},
+  };
+  for (const Case& c : cases) {
+    M().screen.Clear();
+    int polls = 0, answered_at = -1;
+    tm.host.SetFeeder([&](uint64_t) {
+      ++polls;
+      if (polls > 20000) throw HostQuit{};
+      if (answered_at < 0 && polls == 50 && ScreenText().find(refused) != std::string::npos) {
+        c.answer();
+        answered_at = polls;
+      }
+      if (answered_at > 0 && polls == answered_at + 5) {
+        M().mouse.SetButton(0, false);
+        M().mouse.SetButton(1, false);
+      }
+    });
+    M().dos.Shell("tiny.com");
+    EXPECT_EQ(answered_at, 50) << c.name;  // it was still waiting then
+    EXPECT_EQ(polls, answered_at + c.polls_after) << c.name;  // and no longer
+    EXPECT_TRUE(M().keyboard.empty()) << c.name;
+    EXPECT_EQ(M().mouse.buttons(), 0) << c.name;
+  }
+  tm.host.SetFeeder({});
 }
 
 TEST_F(RunProgramTest, AFileThatIsNoProgramIsNeverHandedToAShell) {

@@ -131,12 +131,13 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 // Starts the program with its input on `input_end` and its output on `output_end` (and its
 // errors on `error_end`).
 pid_t Start(const HostCommand& command, int input_end, int output_end, int error_end) {
-  // The descriptor to pass, above the number it takes in the program, so that nothing done on
-  // the way there closes it.
-  Descriptor passed;
-  if (command.passed >= 0) {
-    passed.Reset(::fcntl(command.passed, F_DUPFD_CLOEXEC, kPassedDescriptor + 1));
-    if (!passed.is_open()) throw HostStartError{errno};
+  // The descriptors to pass, above the numbers they take in the program, so that nothing done on
+  // the way there closes one.
+  const int above = kPassedDescriptor + static_cast<int>(command.passed.size());
+  std::vector<Descriptor> passed;
+  for (const int fd : command.passed) {
+    passed.emplace_back(::fcntl(fd, F_DUPFD_CLOEXEC, above));
+    if (!passed.back().is_open()) throw HostStartError{errno};
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -144,8 +145,10 @@ pid_t Start(const HostCommand& command, int input_end, int output_end, int error
   posix_spawn_file_actions_adddup2(&actions, input_end, 0);
   posix_spawn_file_actions_adddup2(&actions, output_end, 1);
   posix_spawn_file_actions_adddup2(&actions, error_end, 2);
-  if (passed.is_open()) posix_spawn_file_actions_adddup2(&actions, passed.get(), kPassedDescriptor);
-  posix_spawn_file_actions_addclosefrom_np(&actions, passed.is_open() ? kPassedDescriptor + 1 : 3);
+  for (size_t i = 0; i < passed.size(); ++i) {
+    posix_spawn_file_actions_adddup2(&actions, passed[i].get(), kPassedDescriptor + static_cast<int>(i));
+  }
+  posix_spawn_file_actions_addclosefrom_np(&actions, above);
 
   // Its own process group, so that an interrupt or the end of the wait reaches all it started;
   // and the signals as a fresh program expects them, whatever the shell did with its own.

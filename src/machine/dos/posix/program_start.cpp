@@ -22,6 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The emulator used when none is set, and what to do when it is not installed either.
+constexpr std::string_view kDefaultDosEmulator = "dosbox";
+constexpr std::string_view kNoDosEmulator =
+    "Cannot run DOS programs here: no DOS emulator is installed.\r\n"
+    "Install dosbox (apt install dosbox), or set one with --dos-emulator.";
+
 // The host program a name stands for: itself when it holds a "/", else the first executable of
 // that name on the host's PATH.
 std::optional<fs::path> FindOnHostPath(const std::string& name) {
@@ -97,48 +103,85 @@ Descriptor WorkingFolder(const Program& program) {
   }
 }
 
+// The emulator named by the setting, else Debian's DOSBox where it is installed; nothing, with
+// the message that says why, when there is none.
+std::optional<HostCommand> FindEmulator() {
+  std::vector<std::string> emulator = M().dos.dos_emulator();
+  const bool chosen = !emulator.empty();
+  if (!chosen) emulator = {std::string(kDefaultDosEmulator)};
+  const std::optional<fs::path> path = FindOnHostPath(emulator.front());
+  if (!path) {
+    RefuseProgram(chosen ? "Cannot run DOS programs here: the DOS emulator " + emulator.front() + " was not found."
+                         : std::string(kNoDosEmulator));
+    return std::nullopt;
+  }
+  HostCommand command;
+  command.program = *path;
+  command.arguments.assign(emulator.begin() + 1, emulator.end());
+  return command;
+}
+
+// Hands the emulator what the shell has as DOSBox takes it, a command of its prompt after each
+// "-c": every drive the shell has, at its own letter, by its root opened beneath the drive's
+// folder and passed down; the drive and folder current here; the program by its DOS path with
+// its tail as typed; at the prompt a pause, so that the emulator's window, which goes with it,
+// is read before it goes; and the emulator's end.
+void AddDosRun(HostCommand& command, const Program& program, std::string_view tail, std::vector<Descriptor>& roots) {
+  Dos& dos = M().dos;
+  const auto run = [&](std::string line) {
+    command.arguments.emplace_back("-c");
+    command.arguments.push_back(std::move(line));
+  };
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (!dos.HasDrive(letter)) continue;
+    try {
+      roots.push_back(dos.OpenDirectory(std::string{letter, ':', '\\'}));
+    } catch (const DosError&) {
+      continue;  // its folder is gone: DOS finds no such drive
+    }
+    run(std::string("mount ") + static_cast<char>(letter - 'A' + 'a') + " " + PassedPath(command.passed.size()));
+    command.passed.push_back(roots.back().get());
+    const std::string folder = dos.CurrentDirectory(letter);
+    if (folder != "\\") run(std::string("cd ") + letter + ':' + folder);
+  }
+  const char current = dos.current_drive();
+  run(std::string{current, ':'});
+  run(program.dos_path + std::string(tail));
+  if (dos.interpreter().at_prompt) run("pause");
+  run("exit");
+}
+
 }  // namespace
 
 void StartProgram(const Program& program, std::string_view tail, CommandOutput& out,
                   const std::optional<std::string>& input) {
   if (!program.file || !program.folder) {
-    CommandMessage("Cannot execute " + program.dos_path);
+    RefuseProgram("Cannot execute " + program.dos_path);
     return;
   }
   HostCommand command;
-  const Descriptor directory = WorkingFolder(program);
-  command.directory = directory.get();
+  std::vector<Descriptor> roots;
   if (program.kind == ProgramKind::Dos) {
-    const std::vector<std::string>& emulator = M().dos.dos_emulator();
-    if (emulator.empty()) {
-      CommandMessage("Cannot run DOS programs here: no DOS emulator is set (--dos-emulator).");
-      return;
-    }
-    const std::optional<fs::path> emulator_path = FindOnHostPath(emulator.front());
-    if (!emulator_path) {
-      CommandMessage("Cannot run DOS programs here: the DOS emulator " + emulator.front() + " was not found.");
-      return;
-    }
+    std::optional<HostCommand> emulator = FindEmulator();
+    if (!emulator) return;
+    command = std::move(*emulator);
+    AddDosRun(command, program, tail, roots);
     // The emulator is the person's own host program: it gets their whole environment, which
     // it needs to open its window and its sound.
-    command.program = *emulator_path;
-    command.arguments.assign(emulator.begin() + 1, emulator.end());
-    // The program by the folder it was checked in, handed over open: a folder swapped for a
-    // link meanwhile changes nothing the emulator is given.
-    command.passed = program.folder->get();
-    command.arguments.push_back(std::string(kPassedPath) + "/" + program.name);
     command.environment = HostEnvironment();
   } else {
     command.program = program.host_path;
-    command.passed = program.file->get();
+    command.passed = {program.file->get()};
     command.run_passed = true;
     command.arguments = ProgramArguments(tail);
     command.environment = ProgramEnvironment();
   }
+  const Descriptor directory = WorkingFolder(program);
+  command.directory = directory.get();
   try {
     RunHostProcess(command, out, input);
   } catch (const HostStartError&) {
-    CommandMessage("Cannot execute " + program.dos_path);
+    RefuseProgram("Cannot execute " + program.dos_path);
   }
 }
 
