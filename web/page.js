@@ -343,12 +343,27 @@
         };
       });
     },
+    // A real DOS program: web/dos_programs.js runs it; resolves when it has ended.
+    runDosProgram(drives, command, atPrompt) {
+      return window.ZefDos.run(drives, command, atPrompt);
+    },
     prepareDisk() {
       return drive.prepare({ disk: DISK, sample: SAMPLE, afresh: params.has('afresh') });
     },
   };
 
   window.zef = zef;
+  window.ZefDos.attach({
+    canvas,
+    endButton: document.getElementById('end-program'),
+    keep: () => drive.keep(),
+    // The shell's screen again, whole.
+    restore() {
+      canvas.width = W;
+      canvas.height = H;
+      queue(REDRAW);
+    },
+  });
   window.Module = {
     zef,
     canvas,

@@ -125,6 +125,7 @@ class Dos {
     bool echo = true;        // ECHO OFF hides the prompt
     bool exit = false;       // EXIT was typed
     std::string last_line;   // what F3 types again
+    bool at_prompt = false;  // the person types the commands (the prompt runs), not a caller
   };
   Interpreter& interpreter() { return interpreter_; }
 

@@ -49,6 +49,8 @@ std::string PromptText() {
 void RunPrompt() {
   Dos::Interpreter& state = M().dos.interpreter();
   state.exit = false;
+  const bool outer = state.at_prompt;
+  state.at_prompt = true;
   while (!state.exit) {
     // A blank line between one command and the next prompt, except on a cleared screen.
     const ScreenDevice& screen = M().screen;
@@ -66,6 +68,7 @@ void RunPrompt() {
     if (!line->empty()) state.last_line = *line;
     RunCommandLine(*line);  // a failure has been said; the prompt goes on
   }
+  state.at_prompt = outer;
 }
 
 }  // namespace zef
