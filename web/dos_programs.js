@@ -201,6 +201,23 @@
     });
   }
 
+  // The emulator's sound, one channel at its own rate, as the page's: both channels at the
+  // page's rate, each sample the nearest in time.
+  function hearSound(ci) {
+    const to = ZEF_HOST.sampleRate;
+    let at = 0;  // where the next sample out falls in the emulator's samples, carried across blocks
+    ci.events().onSoundPush((samples) => {
+      const from = ci.soundFrequency();  // told once the emulator's sound has started
+      if (!from || samples.length === 0) return;
+      const step = from / to;
+      const count = Math.max(0, Math.ceil((samples.length - at) / step));
+      const block = new Float32Array(count * 2);
+      for (let i = 0; i < count; ++i) block[2 * i] = block[2 * i + 1] = samples[Math.min(samples.length - 1, Math.floor(at + i * step))];
+      at = at + count * step - samples.length;
+      if (count > 0) page.sound(block);
+    });
+  }
+
   // Runs the command on the drives ("C|/zef/c|\ZEF" lines, the current drive first); resolves
   // with 1 when it ran, 0 when it could not (and the page has said why).
   async function run(drivesText, command, atPrompt) {
@@ -237,6 +254,7 @@
         if (args.some((arg) => typeof arg === 'string' && arg.endsWith('command line: ' + ENDED))) finish('done');
       });
       showFrames(ci);
+      hearSound(ci);
       stopListening = listen(running);
       page.endButton.hidden = false;
       page.endButton.onclick = () => { page.endButton.blur(); running.end(); };

@@ -299,6 +299,11 @@
       const samples = HEAP16.subarray(stereo >> 1, (stereo >> 1) + frames * 2);
       const block = new Float32Array(frames * 2);
       for (let i = 0; i < block.length; ++i) block[i] = samples[i] / 32768;
+      zef.playBlock(block);
+    },
+    // A block of stereo samples at the page's rate, to be heard after those before it.
+    playBlock(block) {
+      if (!audio.node) return;
       wakeAudio();
       if (!audio.resting) {
         audio.node.port.postMessage(block, [block.buffer]);
@@ -357,6 +362,7 @@
     canvas,
     endButton: document.getElementById('end-program'),
     keep: () => drive.keep(),
+    sound: (block) => zef.playBlock(block),
     // The shell's screen again, whole.
     restore() {
       canvas.width = W;

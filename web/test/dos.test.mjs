@@ -11,6 +11,8 @@ const DOS_SHELL = [['click', 5, 5], ['click', 30, 42]];
 const RUN = [['click', 30, 5], ['click', 30, 82]];
 const OUT = '/zef/c/zef/' + WRITTEN.toLowerCase();
 const WAIT = { timeout: 30000 };
+// The clock, and the Mouse window's readout of where the pointer last was.
+const LEFT_OUT = [CLOCK, { x1: 527, y1: 40, x2: 633, y2: 50 }];
 
 let world;
 before(async () => { world = await start(); }, { timeout: 2 * LAUNCH_MILLIS });
@@ -72,6 +74,11 @@ describe('DOS programs in the page', () => {
       await page.keyboard.press('Space');
       await waitForShell(page, frames);
       assert.equal(await readOut(page), 'KEY=x hello there');
+      // The prompt goes on: exit there brings the desktop back as it would have come.
+      const exit = [['type', 'exit'], ['key', 'Enter']];
+      await play(page, exit);
+      assert.equal(difference(await pageScreen(page), headlessScreen([...DOS_SHELL, ...exit]), LEFT_OUT), null,
+        'the prompt did not go on');
       await load(page, page.url());
       assert.equal(await readOut(page), 'KEY=x hello there');
     }));
@@ -88,9 +95,9 @@ describe('DOS programs in the page', () => {
     const written = Object.entries(await driveFiles(page)).filter(([path]) => path.endsWith('/' + WRITTEN.toLowerCase()));
     assert.equal(written.length, 1, 'the program wrote its file once');
     assert.match(String.fromCharCode(...written[0][1].split(',').map(Number)), /^KEY=k/);
-    // The desktop as it first was, but for where the pointer was left and the Mouse window's readout.
+    // The desktop as it first was, but for where the pointer was left.
     await play(page, []);
-    const leftOut = [CLOCK, { x1: 527, y1: 40, x2: 633, y2: 50 }, { x1: 20, y1: 70, x2: 50, y2: 105 }];
+    const leftOut = [...LEFT_OUT, { x1: 20, y1: 70, x2: 50, y2: 105 }];
     assert.equal(difference(await pageScreen(page), headlessScreen([]), leftOut), null, 'the desktop is not back');
   }));
 
