@@ -228,7 +228,7 @@
     state.startedAt = performance.now();
     state.firstFrameAt = null;
     const before = drives.map((drive) => ({ ...drive, ...driveTree(drive.root) }));
-    let ci = null, ran = 0, stopListening = () => {};
+    let ci = null, starting = null, ran = 0, stopListening = () => {};
     try {
       const emulators = await loadEmulator();
       const init = [];
@@ -245,7 +245,8 @@
         if (drive.files.size === 0 && drive.folders.length === 0) init.push({ path: folder + '/.zef', contents: new Uint8Array() });
       }
       const conf = autoexec(drives, command, empty.filter((path) => !empty.some((other) => other.startsWith(path + '\\'))));
-      ci = await withTimeout(emulators.dosboxWorker([conf, ...init]), START_MILLIS, 'The DOS emulator');
+      starting = emulators.dosboxWorker([conf, ...init]);
+      ci = await withTimeout(starting, START_MILLIS, 'The DOS emulator');
       let finish;
       const ended = new Promise((resolve) => { finish = resolve; });
       const running = { ci, end: () => finish('ended') };
@@ -294,9 +295,10 @@
       tellOnScreen('');
     } finally {
       state.running = null;
-      if (ci) {
-        ci.exit().catch(() => {});
-      }
+      // Stopped, its worker and memory gone, while the shell goes on; one that starts after its
+      // time is stopped then.
+      if (ci) withTimeout(ci.exit(), CALL_MILLIS, 'The DOS emulator').catch((error) => console.warn('zef:', error));
+      else if (starting) starting.then((late) => late.exit(), () => {}).catch(() => {});
       ++state.runs;
       page.restore();
       await page.keep();
