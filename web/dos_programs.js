@@ -274,7 +274,9 @@
       const tree = await withTimeout(ci.fsTree(), CALL_MILLIS, 'The DOS emulator');
       const after = [];
       for (const drive of before) {
-        const node = (tree.nodes || []).find((n) => n.name === folderOf(drive.letter)) || { nodes: [] };
+        // A drive that is not there did not come back: nothing of it is taken for deleted.
+        const node = ((tree && tree.nodes) || []).find((n) => n.name === folderOf(drive.letter) && n.nodes);
+        if (!node) throw new Error('drive ' + drive.letter + ': did not come back from the DOS emulator');
         const files = [], folders = [];
         emulatorTree(node, '', files, folders);
         const contents = new Map();
