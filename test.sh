@@ -40,6 +40,8 @@ cmake --build build-release -j"$jobs"
 
 # The page, in a real browser, against the plain build's headless shell.
 export NODE_PATH=/usr/share/nodejs
+# The page's DOS emulator, as web/package-lock.json pins it, goes beside the page.
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
 emcmake cmake -S . -B build-web -DZEF_WERROR=ON >/dev/null
 cmake --build build-web -j"$jobs"
 (cd web/test && npm ci --no-audit --no-fund --loglevel=error)

@@ -5,29 +5,18 @@
 // Usage: node bench/web_page.mjs   (after the web build; run web/test's npm ci once)
 //        ZEF_WEB_BUILD=/path/to/page node bench/web_page.mjs   measures another build's page
 import { readFileSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { gzipSync } from 'node:zlib';
-import { PAGE_FOLDER, clientPoint, load, openPage, settle, start, stop } from '../web/test/support.mjs';
+import { PAGE_FOLDER, clientPoint, load, openPage, printSizes, settle, start, stop } from '../web/test/support.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const p95 = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length * 0.95)];
-const kb = (n) => (n / 1024).toFixed(1) + ' KiB';
 
 console.log('download size (raw / gzip -9):');
-let raw = 0, packed = 0;
 // Every file of the page's folder that a first visit fetches: all that a server hands out, but
 // the zip library, which the Files panel fetches only when a .zip is made or read.
 const pageFiles = readdirSync(PAGE_FOLDER, { withFileTypes: true })
   .filter((entry) => entry.isFile() && entry.name !== 'jszip.js');
-for (const file of pageFiles.map((entry) => entry.name).sort()) {
-  const bytes = readFileSync(join(PAGE_FOLDER, file));
-  const gz = gzipSync(bytes, { level: 9 }).length;
-  raw += bytes.length;
-  packed += gz;
-  console.log(`  ${file.padEnd(17)} ${kb(bytes.length).padStart(10)} ${kb(gz).padStart(10)}`);
-}
-console.log(`  ${'all'.padEnd(17)} ${kb(raw).padStart(10)} ${kb(packed).padStart(10)}`);
+printSizes(PAGE_FOLDER, pageFiles.map((entry) => entry.name));
 
 const world = await start();
 const { context, page } = await openPage(world);

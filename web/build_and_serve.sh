@@ -5,6 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/run.sh"
 install_missing emscripten nodejs node-jszip esbuild
+command -v npm >/dev/null || install_missing npm
+# The page's DOS emulator (the npm package emulators, as web/package-lock.json pins it).
+(cd "$root/web" && npm ci --no-audit --no-fund --loglevel=error)
 check_build_folders "$root/build-web"
 # emcc runs its JavaScript tools with the node on PATH, which must see Debian's node modules.
 export NODE_PATH=/usr/share/nodejs

@@ -299,6 +299,11 @@
       const samples = HEAP16.subarray(stereo >> 1, (stereo >> 1) + frames * 2);
       const block = new Float32Array(frames * 2);
       for (let i = 0; i < block.length; ++i) block[i] = samples[i] / 32768;
+      zef.playBlock(block);
+    },
+    // A block of stereo samples at the page's rate, to be heard after those before it.
+    playBlock(block) {
+      if (!audio.node) return;
       wakeAudio();
       if (!audio.resting) {
         audio.node.port.postMessage(block, [block.buffer]);
@@ -343,12 +348,28 @@
         };
       });
     },
+    // A real DOS program: web/dos_programs.js runs it; resolves when it has ended.
+    runDosProgram(drives, command, atPrompt) {
+      return window.ZefDos.run(drives, command, atPrompt);
+    },
     prepareDisk() {
       return drive.prepare({ disk: DISK, sample: SAMPLE, afresh: params.has('afresh') });
     },
   };
 
   window.zef = zef;
+  window.ZefDos.attach({
+    canvas,
+    endButton: document.getElementById('end-program'),
+    keep: () => drive.keep(),
+    sound: (block) => zef.playBlock(block),
+    // The shell's screen again, whole.
+    restore() {
+      canvas.width = W;
+      canvas.height = H;
+      queue(REDRAW);
+    },
+  });
   window.Module = {
     zef,
     canvas,

@@ -70,14 +70,17 @@ describe('the page', () => {
     await assertSameAsHeadless(page, steps);
   }));
 
-  const dirAndExit = 'runs dir and exit at the DOS prompt, and answers a program as not available';
+  const dirAndExit = 'runs dir and exit at the DOS prompt, and answers a host program as not available';
   test(dirAndExit, limit, () => withPage({}, async (page) => {
     const dir = [...DOS_SHELL, ['type', 'dir'], ['key', 'Enter']];
     await play(page, dir);
     await assertSameAsHeadless(page, dir, [DIR_DATES, DIR_FREE]);
-    // A program on the drive is answered, in the message's row, as ECHO would show the words.
-    await page.evaluate(() => FS.writeFile('/zef/c/zef/game.exe', 'MZ'));
-    await play(page, [['type', 'cls'], ['key', 'Enter'], ['type', 'game.exe'], ['key', 'Enter']]);
+    // A host program on the drive is answered, in the message's row, as ECHO would show the words.
+    await page.evaluate(() => {
+      FS.writeFile('/zef/c/zef/game', '#!/bin/sh\n');
+      FS.chmod('/zef/c/zef/game', 0o755);
+    });
+    await play(page, [['type', 'cls'], ['key', 'Enter'], ['type', 'game'], ['key', 'Enter']]);
     const said = [...DOS_SHELL, ['type', 'cls'], ['key', 'Enter'],
       ['type', 'echo Programs cannot run in this web version.'], ['key', 'Enter']];
     const otherRows = [{ x1: 0, y1: 0, x2: 639, y2: 13 }, { x1: 0, y1: 28, x2: 639, y2: 349 }];

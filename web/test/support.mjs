@@ -5,7 +5,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } 
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { inflateSync } from 'node:zlib';
+import { gzipSync, inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../static_server.mjs';
 
@@ -227,4 +227,18 @@ export function readPaletteIndices(file) {
       indices[y * width + x] = depth === 8 ? byte : (byte >> (8 - depth * (1 + (x % perByte)))) & mask;
     }
   return indices;
+}
+
+// The sizes of the files named in folder, raw and gzip -9, each and in all, for the benchmarks.
+export function printSizes(folder, names) {
+  const kb = (n) => (n / 1024).toFixed(1) + ' KiB';
+  let raw = 0, packed = 0;
+  for (const name of [...names].sort()) {
+    const bytes = readFileSync(join(folder, name));
+    const gz = gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    packed += gz;
+    console.log(`  ${name.padEnd(17)} ${kb(bytes.length).padStart(10)} ${kb(gz).padStart(10)}`);
+  }
+  console.log(`  ${'all'.padEnd(17)} ${kb(raw).padStart(10)} ${kb(packed).padStart(10)}`);
 }

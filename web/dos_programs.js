@@ -1,0 +1,343 @@
+// Real DOS programs in the page: DOSBox compiled to WebAssembly (the npm package emulators, which
+// the build copies into the folder emulators beside the page, with its licence), fetched only
+// when the first program starts. The shell's drives go in, each at its own letter, the autoexec
+// goes to the drive and folders the program was started from and runs it by its DOS name with
+// its arguments; its screen takes the canvas and the keyboard and pointer go to it. When it ends
+// (or "End program" or Ctrl+F9 ends it) the files it made, changed or deleted come back onto the
+// drives, and the emulator is stopped. Every call into the emulator has a time limit: a failure
+// is said on the screen until a key or a click, and leaves the drives as they were.
+'use strict';
+
+(function () {
+  const SCRIPT = 'emulators/emulators.js';
+  const LOAD_MILLIS = 20000;    // the emulator's script and its WebAssembly
+  const START_MILLIS = 20000;   // DOSBox to start with the drives
+  const CALL_MILLIS = 10000;    // one call into it: the file tree, a file, stopping it
+  const ENDED = 'rem ZEF-ENDED';  // the autoexec's line after the program: it has ended
+  const END_KEY = 'F9';         // with Ctrl: ends the program, as the button does
+
+  const state = { loading: null, running: null, runs: 0, lastFrameAt: null, startedAt: null };
+
+  function withTimeout(promise, millis, what) {
+    let timer;
+    const late = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(what + ' did not answer within ' + millis / 1000 + ' s')), millis);
+    });
+    return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+  }
+
+  function loadEmulator() {
+    if (window.emulators) return Promise.resolve(window.emulators);
+    if (!state.loading) {
+      state.loading = withTimeout(new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = SCRIPT;
+        script.onload = () => (window.emulators ? resolve(window.emulators) : reject(new Error('no emulator in ' + SCRIPT)));
+        script.onerror = () => reject(new Error(SCRIPT + ' could not be loaded'));
+        document.head.appendChild(script);
+      }), LOAD_MILLIS, 'The DOS emulator').then((emulators) => {
+        emulators.pathPrefix = SCRIPT.slice(0, SCRIPT.lastIndexOf('/') + 1);
+        return emulators;
+      });
+      state.loading.catch(() => { state.loading = null; });
+    }
+    return state.loading;
+  }
+
+  // --- The drives: what goes in, and what comes back ---
+  // Every file and folder under root, by path from it ("ZEF/PROG.COM").
+  function driveTree(root) {
+    const files = new Map(), folders = [];
+    (function walk(path, rel) {
+      for (const name of FS.readdir(path)) {
+        if (name === '.' || name === '..') continue;
+        const full = path + '/' + name, inside = rel ? rel + '/' + name : name;
+        const mode = FS.stat(full).mode;
+        if (FS.isDir(mode)) {
+          folders.push(inside);
+          walk(full, inside);
+        } else if (FS.isFile(mode)) {
+          files.set(inside, FS.readFile(full));
+        }
+      }
+    })(root, '');
+    return { files, folders };
+  }
+  function emulatorTree(node, rel, files, folders) {
+    for (const child of node.nodes || []) {
+      const inside = rel ? rel + '/' + child.name : child.name;
+      if (child.nodes) {
+        folders.push(inside);
+        emulatorTree(child, inside, files, folders);
+      } else {
+        files.push(inside);
+      }
+    }
+  }
+  const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+  const folderOf = (letter) => 'drive_' + letter.toLowerCase();
+
+  function autoexec(drives, command, emptyFolders) {
+    const lines = ['@echo off'];
+    for (const { letter } of drives) lines.push(`mount ${letter} ${folderOf(letter)} >nul`);
+    for (const path of emptyFolders) lines.push('md ' + path + ' >nul');
+    for (const { letter, current } of [...drives].reverse()) lines.push(letter + ':', 'cd ' + (current || '\\'));
+    lines.push('cls', command, ENDED);
+    return ['[sdl]', 'autolock=false', '[cpu]', 'cycles=max', '[autoexec]', ...lines, ''].join('\n');
+  }
+
+  // --- Keys: the emulator's codes by the key's place on the keyboard ---
+  const NAMED = {
+    Space: 32, Quote: 39, Comma: 44, Minus: 45, Period: 46, Slash: 47, Semicolon: 59, Equal: 61,
+    BracketLeft: 91, Backslash: 92, BracketRight: 93, Backquote: 96, Escape: 256, Enter: 257,
+    NumpadEnter: 257, Tab: 258, Backspace: 259, Insert: 260, Delete: 261, ArrowRight: 262,
+    ArrowLeft: 263, ArrowDown: 264, ArrowUp: 265, PageUp: 266, PageDown: 267, Home: 268, End: 269,
+    CapsLock: 280, ShiftLeft: 340, ControlLeft: 341, AltLeft: 342, ShiftRight: 344, ControlRight: 345,
+    AltRight: 346,
+  };
+  function keyCode(code) {
+    if (NAMED[code]) return NAMED[code];
+    let m = /^Key([A-Z])$/.exec(code);
+    if (m) return m[1].charCodeAt(0);
+    if ((m = /^(?:Digit|Numpad)([0-9])$/.exec(code))) return 48 + Number(m[1]);
+    if ((m = /^F([0-9]{1,2})$/.exec(code)) && Number(m[1]) <= 12) return 289 + Number(m[1]);
+    return null;
+  }
+  const TYPED = { ' ': 32, '\n': 257 };
+  function typedCodes(text) {
+    return [...text.toUpperCase()].map((c) => TYPED[c] || (/[A-Z0-9]/.test(c) ? c.charCodeAt(0) : null)).filter((c) => c);
+  }
+
+  // --- The page while a program runs ---
+  let page = null;  // what page.js hands over: canvas, redraw, keep, endButton
+  let note = null;
+  function tellOnScreen(words) {
+    if (!note) {
+      note = document.createElement('div');
+      note.id = 'dos-note';
+      note.setAttribute('role', 'status');
+      note.style.cssText = 'position:fixed;left:50%;bottom:12%;transform:translateX(-50%);max-width:90%;' +
+        'padding:0.4em 0.8em;background:#000c;color:#fff;font:16px monospace;border:1px solid #fff;z-index:5';
+      document.body.appendChild(note);
+    }
+    note.textContent = words;
+    note.hidden = !words;
+  }
+  // Resolves at the next key or click.
+  function untilKeyOrClick() {
+    return new Promise((resolve) => {
+      const done = (event) => {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        document.removeEventListener('keydown', done, true);
+        document.removeEventListener('pointerdown', done, true);
+        resolve();
+      };
+      document.addEventListener('keydown', done, true);
+      document.addEventListener('pointerdown', done, true);
+    });
+  }
+
+  function listen(run) {
+    const canvas = page.canvas;
+    const key = (event, down) => {
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      if (down && event.ctrlKey && event.key === END_KEY) return run.end();
+      const code = keyCode(event.code);
+      if (code !== null && !(down && event.repeat)) run.ci.sendKeyEvent(code, down);
+    };
+    const point = (event, down) => {
+      if (event.target !== canvas) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      const r = canvas.getBoundingClientRect();
+      run.ci.sendMouseMotion(Math.min(1, Math.max(0, (event.clientX - r.left) / r.width)),
+        Math.min(1, Math.max(0, (event.clientY - r.top) / r.height)));
+      if (down !== undefined) run.ci.sendMouseButton(event.button === 2 ? 1 : 0, down);
+    };
+    // The device's own keyboard types into the page's field: each character pressed and let go.
+    const typed = (event) => {
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      const type = event.inputType;
+      const codes = type === 'insertLineBreak' || type === 'insertParagraph' ? [257]
+        : type === 'deleteContentBackward' ? [259] : typedCodes(event.data || '');
+      if (codes.length) run.ci.simulateKeyPress(...codes);
+    };
+    const handlers = [
+      ['keydown', (e) => key(e, true)], ['keyup', (e) => key(e, false)], ['beforeinput', typed],
+      ['pointerdown', (e) => point(e, true)], ['pointermove', (e) => point(e)], ['pointerup', (e) => point(e, false)],
+    ];
+    for (const [name, handler] of handlers) document.addEventListener(name, handler, true);
+    return () => { for (const [name, handler] of handlers) document.removeEventListener(name, handler, true); };
+  }
+
+  function showFrames(ci) {
+    const canvas = page.canvas, context = canvas.getContext('2d');
+    let image = null;
+    ci.events().onFrame((rgb, rgba) => {
+      const width = ci.width(), height = ci.height();
+      if (!width || !height) return;
+      if (!image || image.width !== width || image.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        image = context.createImageData(width, height);
+      }
+      const out = image.data;
+      if (rgba) {
+        out.set(rgba.subarray(0, out.length));
+      } else if (rgb) {
+        for (let i = 0, j = 0; j < out.length; i += 3, j += 4) {
+          out[j] = rgb[i];
+          out[j + 1] = rgb[i + 1];
+          out[j + 2] = rgb[i + 2];
+          out[j + 3] = 255;
+        }
+      }
+      context.putImageData(image, 0, 0);
+      state.lastFrameAt = performance.now();
+      if (state.firstFrameAt === null) state.firstFrameAt = state.lastFrameAt;
+    });
+  }
+
+  // The emulator's sound, one channel at its own rate, as the page's: both channels at the
+  // page's rate, each sample the nearest in time.
+  function hearSound(ci) {
+    const to = ZEF_HOST.sampleRate;
+    let at = 0;  // where the next sample out falls in the emulator's samples, carried across blocks
+    ci.events().onSoundPush((samples) => {
+      const from = ci.soundFrequency();  // told once the emulator's sound has started
+      if (!from || samples.length === 0) return;
+      const step = from / to;
+      const count = Math.max(0, Math.ceil((samples.length - at) / step));
+      const block = new Float32Array(count * 2);
+      for (let i = 0; i < count; ++i) block[2 * i] = block[2 * i + 1] = samples[Math.min(samples.length - 1, Math.floor(at + i * step))];
+      at = at + count * step - samples.length;
+      if (count > 0) page.sound(block);
+    });
+  }
+
+  // Runs the command on the drives ("C|/zef/c|\ZEF" lines, the current drive first); resolves
+  // with 1 when it ran, 0 when it could not (and the page has said why).
+  async function run(drivesText, command, atPrompt) {
+    const drives = drivesText.split('\n').filter((l) => l).map((line) => {
+      const [letter, root, current] = line.split('|');
+      return { letter, root, current };
+    });
+    state.startedAt = performance.now();
+    state.firstFrameAt = null;
+    const before = drives.map((drive) => ({ ...drive, ...driveTree(drive.root) }));
+    let ci = null, starting = null, ran = 0, stopListening = () => {};
+    try {
+      const emulators = await loadEmulator();
+      const init = [];
+      const empty = [];
+      for (const drive of before) {
+        const folder = folderOf(drive.letter);
+        for (const [path, contents] of drive.files) init.push({ path: folder + '/' + path, contents: contents.slice() });
+        for (const path of drive.folders) {
+          if (![...drive.files.keys()].some((file) => file.startsWith(path + '/'))) {
+            empty.push(drive.letter + ':\\' + path.replaceAll('/', '\\'));
+          }
+        }
+        // A drive with nothing on it still needs its folder.
+        if (drive.files.size === 0 && drive.folders.length === 0) init.push({ path: folder + '/.zef', contents: new Uint8Array() });
+      }
+      const conf = autoexec(drives, command, empty.filter((path) => !empty.some((other) => other.startsWith(path + '\\'))));
+      starting = emulators.dosboxWorker([conf, ...init]);
+      ci = await withTimeout(starting, START_MILLIS, 'The DOS emulator');
+      let finish;
+      const ended = new Promise((resolve) => { finish = resolve; });
+      const running = { ci, end: () => finish('ended') };
+      state.running = running;
+      ci.events().onMessage((type, ...args) => {
+        if (args.some((arg) => typeof arg === 'string' && arg.endsWith('command line: ' + ENDED))) finish('done');
+      });
+      showFrames(ci);
+      hearSound(ci);
+      stopListening = listen(running);
+      page.endButton.hidden = false;
+      page.endButton.onclick = () => { page.endButton.blur(); running.end(); };
+      const how = await ended;
+      page.endButton.hidden = true;
+      stopListening();
+      stopListening = () => {};
+      state.endedAt = performance.now();
+      // At the prompt the last screen stays to be read, until a key or a click.
+      if (atPrompt && how === 'done') {
+        tellOnScreen('The program has ended. Press a key to return to the shell.');
+        await untilKeyOrClick();
+        tellOnScreen('');
+      }
+      // All that comes back is read before any of it is written: a failure changes nothing.
+      const tree = await withTimeout(ci.fsTree(), CALL_MILLIS, 'The DOS emulator');
+      const after = [];
+      for (const drive of before) {
+        // A drive that is not there did not come back: nothing of it is taken for deleted.
+        const node = ((tree && tree.nodes) || []).find((n) => n.name === folderOf(drive.letter) && n.nodes);
+        if (!node) throw new Error('drive ' + drive.letter + ': did not come back from the DOS emulator');
+        const files = [], folders = [];
+        emulatorTree(node, '', files, folders);
+        const contents = new Map();
+        for (const path of files) {
+          if (path === '.zef' && drive.files.size === 0) continue;
+          contents.set(path, await withTimeout(ci.fsReadFile(folderOf(drive.letter) + '/' + path), CALL_MILLIS, 'The DOS emulator'));
+        }
+        after.push({ drive, files: contents, folders });
+      }
+      for (const { drive, files, folders } of after) putBack(drive, files, folders);
+      ran = 1;
+    } catch (error) {
+      console.warn('zef:', error);
+      page.endButton.hidden = true;
+      stopListening();
+      tellOnScreen('Cannot run ' + command.split(' ')[0] + ': ' + error.message + '. Press a key.');
+      await untilKeyOrClick();
+      tellOnScreen('');
+    } finally {
+      state.running = null;
+      // Stopped, its worker and memory gone, while the shell goes on; one that starts after its
+      // time is stopped then.
+      if (ci) withTimeout(ci.exit(), CALL_MILLIS, 'The DOS emulator').catch((error) => console.warn('zef:', error));
+      else if (starting) starting.then((late) => late.exit(), () => {}).catch(() => {});
+      ++state.runs;
+      page.restore();
+      await page.keep();
+      state.backAt = performance.now();
+    }
+    return ran;
+  }
+
+  // Writes what differs onto the drive: folders made, files written, files and then folders
+  // (the deepest first) that the program removed.
+  // New names are written in lower case, as the shell makes them.
+  function putBack(drive, files, folders) {
+    const root = drive.root;
+    const had = new Set(drive.folders);
+    const named = new Map();
+    const hostPath = (path) => {
+      const cut = path.lastIndexOf('/');
+      const parent = cut < 0 ? '' : path.slice(0, cut), name = path.slice(cut + 1);
+      const inParent = parent ? (named.get(parent) || parent) + '/' : '';
+      return inParent + (had.has(path) || drive.files.has(path) ? name : name.toLowerCase());
+    };
+    for (const path of folders) {
+      named.set(path, hostPath(path));
+      if (!had.has(path)) FS.mkdir(root + '/' + named.get(path));
+    }
+    for (const [path, contents] of files) {
+      const old = drive.files.get(path);
+      if (!old || !sameBytes(old, contents)) FS.writeFile(root + '/' + hostPath(path), contents);
+    }
+    for (const path of drive.files.keys()) if (!files.has(path)) FS.unlink(root + '/' + path);
+    const kept = new Set(folders);
+    for (const path of [...drive.folders].reverse()) if (!kept.has(path)) FS.rmdir(root + '/' + path);
+  }
+
+  window.ZefDos = {
+    state,
+    attach(hooks) { page = hooks; },
+    run,
+  };
+})();

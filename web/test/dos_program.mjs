@@ -1,0 +1,40 @@
+// A small DOS program for the page's tests, as the bytes of a .COM image (which DOS loads as such
+// under an .EXE name too, having no header): it prints a line, reads a key, and writes OUT.TXT in
+// the current folder holding "KEY=" and the key, then its command tail; then it ends. The one
+// that never ends writes the file first (its key "-") and then loops for good.
+export const PRINTED = 'HELLO FROM DOS';
+export const WRITTEN = 'OUT.TXT';
+
+export function dosProgram({ forever = false } = {}) {
+  const code = [];
+  const fixups = [];  // [offset in code, label]: a 16-bit address of the data
+  const at = (label) => { fixups.push([code.length, label]); code.push(0, 0); };
+  code.push(0xba); at('message');                                   // mov dx, message
+  code.push(0xb4, 0x09, 0xcd, 0x21);                                // print it
+  if (!forever) {
+    code.push(0xb4, 0x00, 0xcd, 0x16);                              // wait for a key: AL
+    code.push(0xa2); at('key');                                     // mov [key], al
+  }
+  code.push(0xb4, 0x3c, 0x31, 0xc9, 0xba); at('name');              // create OUT.TXT
+  code.push(0xcd, 0x21, 0x89, 0xc3);                                // its handle in BX
+  code.push(0xb4, 0x40, 0xb9, 0x05, 0x00, 0xba); at('data');        // write "KEY=k"
+  code.push(0xcd, 0x21);
+  code.push(0x8a, 0x0e, 0x80, 0x00, 0x30, 0xed, 0xba, 0x81, 0x00);  // the tail: CX bytes at 81h
+  code.push(0xb4, 0x40, 0xcd, 0x21);
+  code.push(0xb4, 0x3e, 0xcd, 0x21);                                // close
+  if (forever) code.push(0xeb, 0xfe);                               // loop for good
+  else code.push(0xb8, 0x00, 0x4c, 0xcd, 0x21);                     // end
+  const text = (s) => [...s].map((c) => c.charCodeAt(0));
+  const labels = {};
+  const data = [];
+  const put = (label, bytes) => { labels[label] = 0x100 + code.length + data.length; data.push(...bytes); };
+  put('message', text(PRINTED + '\r\n$'));
+  put('name', [...text(WRITTEN), 0]);
+  put('data', text('KEY=-'));
+  labels.key = labels.data + 4;
+  for (const [offset, label] of fixups) {
+    code[offset] = labels[label] & 0xff;
+    code[offset + 1] = labels[label] >> 8;
+  }
+  return Uint8Array.from([...code, ...data]);
+}
