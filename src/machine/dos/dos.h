@@ -125,8 +125,8 @@ class Dos {
     bool echo = true;        // ECHO OFF hides the prompt
     bool exit = false;       // EXIT was typed
     std::string last_line;   // what F3 types again
-    bool verify = false;          // VERIFY: kept and shown; the host's disk writes are checked anyway
-    bool break_checking = false;  // BREAK: kept and shown; Ctrl+C is seen at every key anyway
+    bool verify = false;          // VERIFY: kept and shown, it changes nothing here
+    bool break_checking = false;  // BREAK: the same
   };
   Interpreter& interpreter() { return interpreter_; }
 
