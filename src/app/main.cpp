@@ -204,6 +204,7 @@ int RunOn(Host& host, const Run& run, const std::function<void(Machine&, WavWrit
   machine.dos.SetEnviron("BLASTER", "A220 I5 D1 T3");
   for (const auto& [name, value] : o.env) machine.dos.SetEnviron(name, value);
   machine.clock.SetStart(run.clock_start);
+  if (!o.headless) machine.clock.SetStartDay(HostLocalDay());  // a headless run starts on DOS's first day
   if (o.no_mouse) machine.mouse.SetInstalled(false);
   machine.dos.SetDosEmulator(o.dos_emulator);
 

@@ -35,6 +35,7 @@ int PowerOn(BrowserHost& host, double clock_start) {
   machine.dos.MapDrive('C', kDisk);
   machine.dos.SetEnviron("BLASTER", "A220 I5 D1 T3");
   machine.clock.SetStart(clock_start);
+  machine.clock.SetStartDay(HostLocalDay());
   const Ending ending = RunMachine(machine, shell, [] {});
   machine.audio.SetSink(nullptr);
   SetCurrentShell(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
-// The time of day as the PC's timer kept it (18.2 ticks a second), the calibrated counting loops,
-// and the random number generator of the BASIC runtime.
+// The time of day as the PC's timer kept it (18.2 ticks a second) and the date it counts days
+// on, the calibrated counting loops, and the random number generator of the BASIC runtime.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zef {
@@ -26,14 +27,36 @@ class Clock {
   // "hh:mm:ss", 24-hour (TIME$). Polls the host.
   std::string TimeText() { return TimeTextOf(Second()); }
   static std::string TimeTextOf(uint32_t second);
+  // The machine's own date and time, which DATE and TIME set; the host's clock is never touched.
+  // A day is a count of days since 1 January 1980, the first day DOS can hold; the timer passing
+  // midnight moves to the next day.
+  struct Date {
+    int year, month, day;
+    int weekday;  // 0 Sunday .. 6 Saturday
+  };
+  static constexpr int kLastDay = 43829;  // 31 December 2099, the last day DOS can hold
+  void SetStartDay(int day);              // the date at power-on
+  Date Today();                           // polls the host
+  void SetToday(int day);                 // keeps the time of day
+  // Sets the time of day (seconds since midnight, under a day) to the tick that begins it, keeping the
+  // date and the ticks' pace: the timer's ticks fall where they fell before.
+  void SetTimeOfDay(double seconds);
+  static Date DateOf(int day);
+  // The day of that date; nullopt for one DOS cannot hold (before 1980, after 2099, 30 February).
+  static std::optional<int> DayOf(int year, int month, int day);
   // Busy waits the length that `iterations` empty loop passes stand for.
   void CountingLoop(long iterations);
 
  private:
+  uint64_t TotalTicks();  // since midnight of the start day
   uint32_t Ticks();
   Host* host_;
   double start_ = 9 * 3600.0;
+  int start_day_ = 0;
 };
+
+// The host's local date as a day of Clock, for a host that starts the machine on today's date.
+int HostLocalDay();
 
 // x = (x * 16598013 + 12820163) mod 2^24; each draw is x / 2^24.
 class Random {

@@ -7,6 +7,7 @@
 #include "machine/dos/dos.h"
 #include "machine/dos/pipe_file.h"
 #include "machine/dos/stage_parse.h"
+#include "machine/dos/system_commands.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "util/ascii_case.h"
@@ -25,6 +26,10 @@ constexpr InternalCommand kCommands[] = {
     {"REM", CommandRem},       {"REN", CommandRen},     {"RENAME", CommandRen},
     {"RMDIR", CommandRd},      {"SET", CommandSet},     {"TYPE", CommandType},
     {"VER", CommandVer},
+    {"VOL", CommandVol},       {"DATE", CommandDate},   {"TIME", CommandTime},
+    {"VERIFY", CommandVerify}, {"BREAK", CommandBreak}, {"CTTY", CommandCtty},
+    {"LOADHIGH", CommandLoadHigh}, {"LH", CommandLoadHigh}, {"CHCP", CommandChcp},
+    {"HELP", CommandHelp},
 };
 
 std::string_view ErrorText(int code) {
@@ -114,7 +119,7 @@ void RunCommand(const ParsedStage& stage, CommandOutput& out, const std::optiona
       case ParsedStage::Kind::Empty: break;
       case ParsedStage::Kind::Internal: {
         CommandContext ctx{stage.word, stage.arguments, stage.tail, out, input ? &*input : nullptr};
-        FindCommand(stage.word)->run(ctx);
+        if (!ShowUsage(ctx)) FindCommand(stage.word)->run(ctx);
         break;
       }
       case ParsedStage::Kind::DriveChange:

@@ -126,6 +126,8 @@ class Dos {
     bool exit = false;       // EXIT was typed
     std::string last_line;   // the template: what F1 and F3 type again
     bool at_prompt = false;  // the interactive prompt is reading the commands
+    bool verify = false;          // VERIFY: kept and shown, it changes nothing here
+    bool break_checking = false;  // BREAK: the same
   };
   Interpreter& interpreter() { return interpreter_; }
 

@@ -3,6 +3,7 @@
 #include "machine/dos/command.h"
 #include "machine/dos/console.h"
 #include "machine/dos/dos.h"
+#include "machine/dos/system_commands.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "util/ascii_case.h"
@@ -39,6 +40,7 @@ std::string PromptText() {
       case 'H': text += '\b'; break;
       case 'E': text += '\x1b'; break;
       case 'T': text += M().clock.TimeText() + ".00"; break;
+      case 'D': text += DosDateText(M().clock.Today()); break;
       case 'V': text += kDosVersion; break;
       default: break;  // DOS shows nothing for a code it does not know
     }
