@@ -82,7 +82,7 @@ TEST_F(SystemCommandsTest, CommandsAnswerAsDosDocuments) {
   };
   for (const auto& c : cases) {
     M().clock.SetStartDay(0);
-    M().dos.SetEnviron("PROMPT", "");
+    M().dos.SetEnviron("PROMPT", "$P$G");
     EXPECT_EQ(Session(c.keys), c.shown) << c.what;
   }
   EXPECT_EQ(test::ScreenLines().back(), "Thu 12-31-1992>exit");  // the last case's last prompt
