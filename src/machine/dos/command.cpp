@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "machine/dos/batch.h"
 #include "machine/dos/console.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/stage_parse.h"
@@ -15,13 +16,14 @@ namespace zef {
 namespace {
 
 constexpr InternalCommand kCommands[] = {
-    {"CD", CommandCd},         {"CHDIR", CommandCd},    {"CLS", CommandCls},
+    {"CALL", CommandCall},     {"CD", CommandCd},       {"CHDIR", CommandCd},    {"CLS", CommandCls},
     {"COPY", CommandCopy},     {"DEL", CommandDel},     {"DIR", CommandDir},
-    {"ECHO", CommandEcho},     {"ERASE", CommandDel},   {"EXIT", CommandExit},
+    {"ECHO", CommandEcho},     {"ERASE", CommandDel},   {"EXIT", CommandExit},   {"FOR", CommandFor},
+    {"GOTO", CommandGoto},     {"IF", CommandIf},
     {"MD", CommandMd},         {"MKDIR", CommandMd},    {"PATH", CommandPath},
     {"PAUSE", CommandPause},   {"PROMPT", CommandPrompt}, {"RD", CommandRd},
     {"REM", CommandRem},       {"REN", CommandRen},     {"RENAME", CommandRen},
-    {"RMDIR", CommandRd},      {"SET", CommandSet},     {"TYPE", CommandType},
+    {"RMDIR", CommandRd},      {"SET", CommandSet},     {"SHIFT", CommandShift}, {"TYPE", CommandType},
     {"VER", CommandVer},
 };
 
@@ -250,6 +252,7 @@ bool CheckWordCount(const Arguments& a, size_t least, size_t most) {
 }
 
 std::optional<int> RunCommandLine(std::string_view line) {
+  if (RunConditionalLine(line)) return std::nullopt;
   // The stages of a pipe run one after the other, each reading what the one before it wrote.
   std::optional<std::string> piped;
   std::optional<int> failure;

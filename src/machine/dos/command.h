@@ -90,6 +90,12 @@ void CommandVer(CommandContext& ctx);
 void CommandExit(CommandContext& ctx);
 void CommandRem(CommandContext& ctx);
 void CommandPause(CommandContext& ctx);
+// The batch language (batch.cpp).
+void CommandCall(CommandContext& ctx);
+void CommandFor(CommandContext& ctx);
+void CommandGoto(CommandContext& ctx);
+void CommandIf(CommandContext& ctx);
+void CommandShift(CommandContext& ctx);
 
 // Runs the program a command word names with the rest of the line as its arguments: a host
 // executable of the drive as a host process, a DOS program through the DOS emulator. Standard
@@ -105,6 +111,8 @@ std::optional<int> RunCommandLine(std::string_view line);
 
 // The interactive interpreter: prompt, line editing and commands until EXIT.
 void RunPrompt();
+// A blank line unless the screen was just cleared, then the prompt.
+void ShowPrompt();
 // The prompt as PROMPT describes it ("$P$G" when unset): "C:\ZEF>".
 std::string PromptText();
 

@@ -27,6 +27,8 @@ struct DirEntry {
   std::filesystem::path host_path;
 };
 
+struct BatchFrame;
+
 class Dos {
  public:
   Dos();
@@ -125,6 +127,9 @@ class Dos {
     bool echo = true;        // ECHO OFF hides the prompt
     bool exit = false;       // EXIT was typed
     std::string last_line;   // what F3 types again
+    int errorlevel = 0;      // what the last program returned, for IF ERRORLEVEL
+    BatchFrame* batch = nullptr;  // the batch file running now (the innermost CALL), if any
+    bool break_pending = false;   // Ctrl+C or Ctrl+Break was pressed while a batch file ran
   };
   Interpreter& interpreter() { return interpreter_; }
 

@@ -13,7 +13,8 @@ namespace zef {
 
 class CommandOutput;
 
-enum class ProgramKind { Host, Dos };
+// A batch file (.BAT) is run by the interpreter itself, a line at a time.
+enum class ProgramKind { Host, Dos, Batch };
 
 struct Program {
   std::string dos_path;  // as found: "C:\ZEF\GAME.EXE"
@@ -28,7 +29,8 @@ struct Program {
 // The program a command word names, looked up as DOS does; nothing when there is none.
 std::optional<Program> FindProgram(std::string_view word);
 
-// Runs the program to its end, its messages on the console.
+// Runs the program to its end, its messages on the console; what it returned is left in the
+// interpreter's `errorlevel`.
 void StartProgram(const Program& program, std::string_view tail, CommandOutput& out,
                   const std::optional<std::string>& input);
 

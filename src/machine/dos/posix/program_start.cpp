@@ -136,7 +136,7 @@ void StartProgram(const Program& program, std::string_view tail, CommandOutput& 
     command.environment = ProgramEnvironment();
   }
   try {
-    RunHostProcess(command, out, input);
+    M().dos.interpreter().errorlevel = RunHostProcess(command, out, input) & 0xff;
   } catch (const HostStartError&) {
     CommandMessage("Cannot execute " + program.dos_path);
   }
