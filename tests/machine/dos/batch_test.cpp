@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "machine/dos/command.h"
 #include "machine/dos/dos.h"
 #include "machine/typist.h"
 #include "support/test_machine.h"
