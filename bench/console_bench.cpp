@@ -1,5 +1,6 @@
 // What a program that writes a lot costs the console, against printing the same lines plainly;
-// and what the usual dir listing costs per entry, against the bare one the shell's lister uses.
+// what the usual dir listing costs per entry, against the bare one the shell's lister uses; and
+// what a pipe's file on the drive adds to a command's output.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -52,5 +53,18 @@ void BM_DirListing(benchmark::State& state) { DirOf(state, "dir many > nul"); }
 void BM_DirBare(benchmark::State& state) { DirOf(state, "dir many\\*.* /b > nul"); }
 BENCHMARK(BM_DirListing)->Arg(500);
 BENCHMARK(BM_DirBare)->Arg(500);
+
+// 64 KB of text typed to NUL, straight and through a pipe's file and MORE.
+void TypeOf(benchmark::State& state, const char* line) {
+  zef::HeadlessRig rig;
+  const std::string chunk = OutputChunk();
+  std::ofstream(rig.disk / "big.txt", std::ios::binary) << chunk;
+  for (auto _ : state) rig.machine.dos.Shell(line);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * chunk.size()));
+}
+void BM_TypeToNul(benchmark::State& state) { TypeOf(state, "type big.txt > nul"); }
+void BM_TypeThroughPipe(benchmark::State& state) { TypeOf(state, "type big.txt | more > nul"); }
+BENCHMARK(BM_TypeToNul);
+BENCHMARK(BM_TypeThroughPipe);
 
 }  // namespace

@@ -112,7 +112,7 @@ constexpr OptionRule kRules[] = {
     {"port-log", "FILE", "write every I/O port access, one a line", NameFile<&Options::port_log>, nullptr},
     {"env", "NAME=VALUE",
      "set a variable of the DOS environment; NAME= removes it\n"
-     "(defaults: COMSPEC=C:\\COMMAND.COM, BLASTER=A220 I5 D1 T3)",
+     "(defaults: COMSPEC=C:\\COMMAND.COM, PROMPT=$P$G, BLASTER=A220 I5 D1 T3)",
      SetEnvironment, nullptr},
     {"time", "HH:MM:SS", "the time of day at start (headless default 09:00:00)", SetTime, nullptr},
     {"no-mouse", "", "behave as if no mouse driver were installed", TurnOn<&Options::no_mouse>, nullptr},

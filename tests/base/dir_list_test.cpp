@@ -68,6 +68,28 @@ TEST_F(DirListTest, HostNamesReachTheTablesInCodePage437AndTwinsOnce) {
   EXPECT_EQ(Dirs(), (Names{"caf\x82"}));
 }
 
+TEST_F(DirListTest, NamesAreCutToEightAndThreeAsDosCutsThem) {
+  // A host name longer than DOS holds is left out; a typed one is cut to the name DOS makes.
+  tm.WriteFile("zef/desktop/welcomeitem.zdi", "x");
+  tm.WriteFile("zef/desktop/welcomei.zdi", "x");
+  const struct {
+    const char* path;
+    Names files;
+  } cases[] = {
+      {"desktop\\welcomeitem.zdi", {"welcomei.zdi"}},
+      {"desktop\\welcomeitem.zdithing", {"welcomei.zdi"}},
+      {"desktop\\welcomeitem*.z*", {"welcomei.zdi"}},
+      {"desktop\\welc*.*", {"welcomei.zdi"}},
+      {"desktop\\welcome.zdi", {}},
+      {"desktoparea\\b.zdi", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ListDir(c.path);
+    EXPECT_EQ(Files(), c.files);
+  }
+}
+
 TEST_F(DirListTest, ListingFilesAreOverwrittenAndLeftNowhere) {
   tm.WriteFile("zef/dir.txt", "STALE.ZDI\r\n");
   tm.WriteFile("zef/tree.txt", "STALE\r\n");

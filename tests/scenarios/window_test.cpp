@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -134,7 +135,8 @@ TEST(Window, AltGrTextOfAGermanLayoutReachesTheRunDialog) {
   ASSERT_EQ(layout.status, 0) << layout.err;
 
   TempFolder headless;
-  WriteBytes(headless / "script.txt", "click 30 5\nwait 0.5\nclick 30 82\nwait 0.5\ntype \\@[]{}|~\nwait 1\n");
+  WriteBytes(headless / "script.txt",
+             "click 30 5\nwait 0.5\nshot menu.png\nclick 30 82\nwait 0.5\nshot run.png\ntype \\@[]{}|~\nwait 1\n");
   const Finished f = RunZef({"--headless", "--drive", "C=" + CopySampleDisk(headless / "disk").string(), "--script",
                              (headless / "script.txt").string(), "--screenshot", "end.png"},
                             {}, headless.path());
@@ -149,12 +151,14 @@ TEST(Window, AltGrTextOfAGermanLayoutReachesTheRunDialog) {
   const std::string window = ZefWindow(xdo);
   ASSERT_FALSE(window.empty()) << "no window; the program said: " << zef.err();
   EXPECT_EQ(xdo({"windowfocus", "--sync", window}).status, 0);
-  // File, then Run...: the window shows screen line y at row y * 480 / 350.
-  for (const auto& [x, y] : {std::pair{"30", "7"}, std::pair{"30", "113"}}) {
+  // File, then Run...: the window shows screen line y at row y * 480 / 350. Each click waits
+  // for the screen it leads to, however slowly the program under test draws it.
+  int taken = 0;
+  for (const auto& [x, y, shown] : {std::tuple{"30", "7", "menu.png"}, std::tuple{"30", "113", "run.png"}}) {
     EXPECT_EQ(xdo({"mousemove", "--window", window, x, y}).status, 0);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(xdo({"click", "1"}).status, 0);
-    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(ScreenshotsUntil(ReadPngIndices(headless / shown), dir / "capture", taken, xdo), 0u) << shown;
   }
   // The keys a person presses on this layout for \ @ [ ] { } | ~, and Alt+Q in between.
   const Finished typed = xdo({"key", "--delay", "50", "ISO_Level3_Shift+ssharp", "ISO_Level3_Shift+q", "alt+q",
@@ -163,7 +167,6 @@ TEST(Window, AltGrTextOfAGermanLayoutReachesTheRunDialog) {
   EXPECT_EQ(typed.status, 0) << typed.err;
   // The pointer rests where the headless click left it.
   EXPECT_EQ(xdo({"mousemove", "--window", window, "30", "113"}).status, 0);
-  int taken = 0;
   EXPECT_EQ(ScreenshotsUntil(ReadPngIndices(headless / "end.png"), dir / "capture", taken, xdo), 0u);
 
   ASSERT_TRUE(CloseWindow(display.name(), std::stoul(window)));

@@ -6,6 +6,7 @@
 #include "machine/dos/batch.h"
 #include "machine/dos/console.h"
 #include "machine/dos/dos.h"
+#include "machine/dos/pipe_file.h"
 #include "machine/dos/stage_parse.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
@@ -20,7 +21,8 @@ constexpr InternalCommand kCommands[] = {
     {"COPY", CommandCopy},     {"DEL", CommandDel},     {"DIR", CommandDir},
     {"ECHO", CommandEcho},     {"ERASE", CommandDel},   {"EXIT", CommandExit},   {"FOR", CommandFor},
     {"GOTO", CommandGoto},     {"IF", CommandIf},
-    {"MD", CommandMd},         {"MKDIR", CommandMd},    {"PATH", CommandPath},
+    {"MD", CommandMd},         {"MKDIR", CommandMd},    {"MORE", CommandMore},
+    {"PATH", CommandPath},
     {"PAUSE", CommandPause},   {"PROMPT", CommandPrompt}, {"RD", CommandRd},
     {"REM", CommandRem},       {"REN", CommandRen},     {"RENAME", CommandRen},
     {"RMDIR", CommandRd},      {"SET", CommandSet},     {"SHIFT", CommandShift}, {"TYPE", CommandType},
@@ -65,19 +67,25 @@ void NoteDiskFailure(std::optional<int>& failure, int code) {
   if (disk && !failure) failure = code;
 }
 
-// Where a stage's output goes: the next stage, the console, or the file or device after > or
-// >>. Nothing when that file cannot be written, which has been said and noted in `failure`.
-std::optional<CommandOutput> OpenOutput(const ParsedStage& stage, bool pipe_out, std::optional<int>& failure) {
+// Where a stage's output goes: the file after > or >> (or the device), else the pipe's file when
+// a stage follows, else the console. Nothing when that file cannot be written, which has been
+// said and noted in `failure`.
+std::optional<CommandOutput> OpenOutput(const ParsedStage& stage, const PipeFile* pipe_out,
+                                        std::optional<int>& failure) {
   const FileDevice device = MachineDevice(DeviceBase(stage.output));
   if (device == FileDevice::Nul) return CommandOutput::Discard();
   if (device == FileDevice::Console) return CommandOutput::Screen();
   if (ReportMissingDevice(stage.output, true)) return std::nullopt;
-  if (stage.output.empty()) return pipe_out ? CommandOutput::Memory() : CommandOutput::Screen();
+  if (stage.output.empty() && !pipe_out) return CommandOutput::Screen();
+  const std::string_view name = stage.output.empty() ? std::string_view(pipe_out->name()) : stage.output;
   try {
-    return CommandOutput::ToFile(
-        M().dos.OpenFile(stage.output, stage.append ? FileMode::Append : FileMode::Output));
+    return CommandOutput::ToFile(M().dos.OpenFile(name, stage.append ? FileMode::Append : FileMode::Output));
   } catch (const DosError& e) {
-    CommandMessage(IsReadOnly(stage.output) ? "Access denied" : "File creation error");
+    if (stage.output.empty()) {
+      CommandMessage("Intermediate file error during pipe");
+    } else {
+      CommandMessage(IsReadOnly(stage.output) ? "Access denied" : "File creation error");
+    }
     NoteDiskFailure(failure, e.code);
     return std::nullopt;
   }
@@ -107,7 +115,7 @@ void RunCommand(const ParsedStage& stage, CommandOutput& out, const std::optiona
     switch (stage.kind) {
       case ParsedStage::Kind::Empty: break;
       case ParsedStage::Kind::Internal: {
-        CommandContext ctx{stage.word, stage.arguments, stage.tail, out};
+        CommandContext ctx{stage.word, stage.arguments, stage.tail, out, input ? &*input : nullptr};
         FindCommand(stage.word)->run(ctx);
         break;
       }
@@ -135,29 +143,24 @@ void RunCommand(const ParsedStage& stage, CommandOutput& out, const std::optiona
   }
 }
 
-// `piped` is what the stage before wrote; `pipe_out` says whether a stage follows to read this
-// one's output.
-std::optional<std::string> RunStage(std::string_view text, std::optional<std::string> piped,
-                                    bool pipe_out, std::optional<int>& failure) {
-  // A stage that fails still gives the next one its input: none.
-  const std::optional<std::string> nothing =
-      pipe_out ? std::optional<std::string>(std::string()) : std::nullopt;
+// `pipe_in` is the file the stage before wrote, `pipe_out` the one this stage writes for the
+// next; a stage that fails leaves that one empty.
+void RunStage(std::string_view text, const PipeFile* pipe_in, const PipeFile* pipe_out,
+              std::optional<int>& failure) {
   const ParsedStage stage = ParseStage(text);
   if (stage.missing_name) {
     CommandMessage("Syntax error");
-    return nothing;
+    return;
   }
   std::optional<CommandOutput> out = OpenOutput(stage, pipe_out, failure);
-  if (!out) return nothing;
-  std::optional<std::string> input = std::move(piped);
-  if (!stage.input.empty()) {
-    input = ReadInput(stage.input);
-    if (!input) return nothing;
+  if (!out) return;
+  std::optional<std::string> input;
+  if (!stage.input.empty() || pipe_in) {
+    input = ReadInput(stage.input.empty() ? std::string_view(pipe_in->name()) : stage.input);
+    if (!input) return;
   }
-  if (stage.kind == ParsedStage::Kind::Empty) return nothing;
+  if (stage.kind == ParsedStage::Kind::Empty) return;
   RunCommand(stage, *out, input, failure);
-  if (!pipe_out) return std::nullopt;
-  return out->TakeMemory();
 }
 
 }  // namespace
@@ -170,7 +173,6 @@ const InternalCommand* FindCommand(std::string_view name) {
 
 CommandOutput CommandOutput::Screen() { return CommandOutput(Sink::Screen); }
 CommandOutput CommandOutput::Discard() { return CommandOutput(Sink::Discard); }
-CommandOutput CommandOutput::Memory() { return CommandOutput(Sink::Memory); }
 CommandOutput CommandOutput::ToFile(std::unique_ptr<DosFile> file) {
   return CommandOutput(Sink::File, std::move(file));
 }
@@ -184,7 +186,6 @@ void CommandOutput::Text(std::string_view text) {
   switch (sink_) {
     case Sink::Screen: ConsoleWrite(text); break;
     case Sink::File: file_->Write(text); break;
-    case Sink::Memory: memory_.append(text); break;
     case Sink::Discard: break;
   }
 }
@@ -253,15 +254,25 @@ bool CheckWordCount(const Arguments& a, size_t least, size_t most) {
 
 std::optional<int> RunCommandLine(std::string_view line) {
   if (RunConditionalLine(line)) return std::nullopt;
-  // The stages of a pipe run one after the other, each reading what the one before it wrote.
-  std::optional<std::string> piped;
+  // The stages of a pipe run one after the other, each reading the file the one before it wrote;
+  // a file is removed once the stage after it is done, whatever happened there.
+  std::optional<PipeFile> pipe_in;
   std::optional<int> failure;
   size_t start = 0;
   for (;;) {
     const size_t bar = line.find('|', start);
     const bool last = bar == std::string_view::npos;
-    piped = RunStage(line.substr(start, last ? std::string_view::npos : bar - start),
-                     std::move(piped), !last, failure);
+    std::optional<PipeFile> pipe_out;
+    if (!last) {
+      pipe_out = PipeFile::Create();
+      if (!pipe_out) {
+        CommandMessage("Intermediate file error during pipe");
+        return failure;
+      }
+    }
+    RunStage(line.substr(start, last ? std::string_view::npos : bar - start), pipe_in ? &*pipe_in : nullptr,
+             pipe_out ? &*pipe_out : nullptr, failure);
+    pipe_in = std::move(pipe_out);
     if (last) return failure;
     start = bar + 1;
   }

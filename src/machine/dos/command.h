@@ -12,28 +12,25 @@
 
 namespace zef {
 
-// Standard output of one command: the console, a file (after > or >>), memory (a stage of a
-// pipe, read by the next stage), or nothing (NUL).
+// Standard output of one command: the console, a file (after > or >>, or the pipe's file that the
+// next stage reads), or nothing (NUL).
 class CommandOutput {
  public:
   static CommandOutput Screen();
   static CommandOutput Discard();
-  static CommandOutput Memory();
   static CommandOutput ToFile(std::unique_ptr<DosFile> file);
 
   void Line(std::string_view text);  // the text and a line end
   void Text(std::string_view text);  // the text alone
   void Close();                      // writes what the file still holds
   bool to_screen() const { return sink_ == Sink::Screen; }
-  std::string TakeMemory() { return std::move(memory_); }
 
  private:
-  enum class Sink { Screen, File, Memory, Discard };
+  enum class Sink { Screen, File, Discard };
   explicit CommandOutput(Sink sink, std::unique_ptr<DosFile> file = nullptr)
       : sink_(sink), file_(std::move(file)) {}
   Sink sink_;
   std::unique_ptr<DosFile> file_;
-  std::string memory_;
 };
 
 struct CommandContext {
@@ -41,6 +38,9 @@ struct CommandContext {
   std::vector<std::string> args;  // the words after it, switches included
   std::string tail;               // everything after the command word, as typed
   CommandOutput& out;
+  // Standard input when it is not the keyboard: what the file after < or the stage before in a
+  // pipe holds.
+  const std::string* input = nullptr;
 };
 
 // What VER and the prompt's $V show.
@@ -90,6 +90,7 @@ void CommandVer(CommandContext& ctx);
 void CommandExit(CommandContext& ctx);
 void CommandRem(CommandContext& ctx);
 void CommandPause(CommandContext& ctx);
+void CommandMore(CommandContext& ctx);
 // The batch language (batch.cpp).
 void CommandCall(CommandContext& ctx);
 void CommandFor(CommandContext& ctx);
@@ -113,7 +114,8 @@ std::optional<int> RunCommandLine(std::string_view line);
 void RunPrompt();
 // A blank line unless the screen was just cleared, then the prompt.
 void ShowPrompt();
-// The prompt as PROMPT describes it ("$P$G" when unset): "C:\ZEF>".
+// The prompt as PROMPT describes it: "C:\ZEF>" of the "$P$G" the machine starts with, "C>"
+// when PROMPT is unset.
 std::string PromptText();
 
 }  // namespace zef

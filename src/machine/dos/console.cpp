@@ -116,8 +116,15 @@ std::string LineEditor::Withdraw() {
 
 LineEditor::Result LineEditor::Key(std::string_view key) {
   if (key.size() == 2 && key[0] == '\0') {
-    if (static_cast<uint8_t>(key[1]) == kF3) {
+    // The recalled line is a template under the one typed: each character typed stands over
+    // one of it, so the next to take is the one at the length typed so far.
+    const uint8_t code = static_cast<uint8_t>(key[1]);
+    if (code == key::kF1 || code == key::kRight) {
+      if (text_.size() < recall_.size()) Add(recall_[text_.size()]);
+    } else if (code == kF3) {
       while (text_.size() < recall_.size() && text_.size() < kMaxLength) Add(recall_[text_.size()]);
+    } else if (code == key::kLeft) {
+      return Key(std::string(1, static_cast<char>(key::kBackspace)));
     }
     return Result::Editing;
   }

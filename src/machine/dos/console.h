@@ -26,12 +26,13 @@ class LineEditor {
   static constexpr size_t kMaxLength = 127;  // DOS's input buffer holds 127 and the CR
 
   enum class Result { Editing, Done, Cancelled };
-  // `recall` is what F3 types again (the previous line).
+  // `recall` is what F1 and F3 type again (the previous line).
   explicit LineEditor(std::string recall = {}) : recall_(std::move(recall)) {}
 
-  // Enter ends the line (Done), Ctrl+C drops it (Cancelled, "^C" shown). Backspace takes back
-  // one character, Escape starts the line again on a new row ("\" shown), F3 types the rest of
-  // the recalled line. Other control keys and extended keys are ignored.
+  // Enter ends the line (Done), Ctrl+C drops it (Cancelled, "^C" shown). Backspace (and the
+  // left arrow) takes back one character, Escape starts the line again on a new row ("\"
+  // shown); F1 (and the right arrow) types the recalled line's next character, F3 the rest of
+  // it. Other control keys and extended keys are ignored.
   Result Key(std::string_view key);
   const std::string& text() const { return text_; }
   void Clear() { text_.clear(); }

@@ -46,8 +46,15 @@ void CommandMd(CommandContext& ctx) {
 void CommandRd(CommandContext& ctx) {
   const Arguments a = SplitArguments(ctx.args);
   if (!CheckSwitches(a, {}) || !CheckWordCount(a, 1, 1)) return;
+  Dos& dos = M().dos;
   try {
-    M().dos.RmDir(a.words[0]);
+    // The current directory of its drive is not removed, and DOS says which one it is.
+    const std::string full = dos.FullPath(a.words[0]);
+    if (full.size() > 3 && full == std::string{full[0], ':'} + dos.CurrentDirectory(full[0])) {
+      CommandMessage("Attempt to remove current directory - " + full);
+      return;
+    }
+    dos.RmDir(a.words[0]);
   } catch (const DosError&) {
     CommandMessage("Invalid path, not directory,");
     CommandMessage("or directory not empty");

@@ -96,7 +96,12 @@ char Dos::DriveLetterOf(std::string_view path) const {
 }
 
 // A booted DOS has its command interpreter in COMSPEC.
-Dos::Dos() { environment_["COMSPEC"] = "C:\\COMMAND.COM"; }
+// The environment a machine starts with, PROMPT as its start-up file sets it: the prompt
+// shows the current directory until PROMPT alone resets it to DOS's own "C>".
+Dos::Dos() {
+  environment_["COMSPEC"] = "C:\\COMMAND.COM";
+  environment_["PROMPT"] = "$P$G";
+}
 Dos::~Dos() = default;
 
 void Dos::SetCurrentDrive(char letter) {

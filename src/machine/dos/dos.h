@@ -126,7 +126,7 @@ class Dos {
   struct Interpreter {
     bool echo = true;        // ECHO OFF hides the prompt
     bool exit = false;       // EXIT was typed
-    std::string last_line;   // what F3 types again
+    std::string last_line;   // the template: what F1 and F3 type again
     int errorlevel = 0;      // what the last program returned, for IF ERRORLEVEL
     BatchFrame* batch = nullptr;  // the batch file running now (the innermost CALL), if any
     bool break_pending = false;   // Ctrl+C or Ctrl+Break was pressed while a batch file ran
@@ -161,8 +161,8 @@ class Dos {
 // pattern and the name are compared in two parts, before and after the last dot; `?` matches
 // any one character or the end of its part, `*` the rest of its part, and a pattern without a
 // dot matches only names without an extension ("*.*" matches every name). Against an 8.3 name
-// the pattern's parts are cut to 8 and 3 characters as DOS cuts a typed name; a longer host
-// name is matched by its full name under the same rules.
+// (and every name a listing gives is one) the pattern's parts are cut to 8 and 3 characters as
+// DOS cuts a typed name; a longer name is matched by its full name under the same rules.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 bool HasWildcards(std::string_view name);
 // The device the last name of a path is, upper case and without its extension: "PRN" of
@@ -173,6 +173,11 @@ bool IsDeviceName(std::string_view path);
 // What a device of DeviceBase is on this machine: None for PRN, AUX, COM1-4 and LPT1-3, which
 // it lacks (and for "").
 FileDevice MachineDevice(std::string_view base);
+// Whether a name is one DOS holds: a name part of 1 to 8 characters and an extension of up to 3,
+// one dot at most, no blank.
 bool Fits83(std::string_view name);
+// A typed name cut as DOS cuts it: the name part (up to the first dot) to 8 characters, the
+// extension to 3; "LONGFILENAME.TEXT" is "LONGFILE.TEX".
+std::string CutTo83(std::string_view name);
 
 }  // namespace zef

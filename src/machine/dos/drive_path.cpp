@@ -39,7 +39,7 @@ bool HoldsRefusedCharacter(std::string_view name) {
 }
 
 // One name of a path, with what DOS refuses refused (a blank too: no host name with one is
-// reached) and its trailing dots dropped ("FOO." is "FOO").
+// reached), its trailing dots dropped ("FOO." is "FOO") and cut as DOS cuts a typed name.
 std::string CheckedComponent(std::string_view name) {
   if (name == "." || name == "..") return std::string(name);
   if (HoldsRefusedCharacter(name) || name.find(' ') != std::string_view::npos) {
@@ -47,7 +47,8 @@ std::string CheckedComponent(std::string_view name) {
   }
   while (!name.empty() && name.back() == '.') name.remove_suffix(1);
   if (name.empty() || name.front() == '.') throw DosError(err::kBadFileName);
-  return std::string(name);
+  if (std::count(name.begin(), name.end(), '.') > 1) throw DosError(err::kBadFileName);
+  return CutTo83(name);
 }
 
 // True when `path` is `root` or lies under it (both free of links).

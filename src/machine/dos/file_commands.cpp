@@ -54,6 +54,12 @@ std::string RenamedName(std::string_view pattern, std::string_view old_name) {
   return ext.empty() ? base : base + "." + ext;
 }
 
+// The pattern of every file in a folder named by `folder`: "SUB\*.*", "C:*.*", "\*.*".
+std::string AllFilesIn(std::string_view folder) {
+  const char last = folder.back();
+  return std::string(folder) + (last == '\\' || last == '/' || last == ':' ? "*.*" : "\\*.*");
+}
+
 constexpr char kEndOfText = 26;  // Ctrl+Z, where an ASCII copy ends
 
 // Copies a file, or a device, to the end of `to`: in ASCII mode up to its first Ctrl+Z. False
@@ -166,11 +172,7 @@ std::vector<CopySource> ExpandSources(const CopyLine& line, bool ascii_by_defaul
                          ToUpperAscii(name.name), true, {}});
       continue;
     }
-    std::string pattern = name.name;
-    if (dos.IsDirectory(pattern)) {
-      const char last = pattern.back();
-      pattern += last == '\\' || last == '/' || last == ':' ? "*.*" : "\\*.*";
-    }
+    const std::string pattern = dos.IsDirectory(name.name) ? AllFilesIn(name.name) : name.name;
     const std::string folder(FolderPart(pattern));
     for (const DirEntry& e : dos.Match(pattern)) {
       if (!e.directory) {
@@ -193,8 +195,9 @@ std::filesystem::path HostOf(std::string_view path) {
 void CommandDel(CommandContext& ctx) {
   const Arguments a = SplitArguments(ctx.args);
   if (!CheckSwitches(a, {}) || !CheckWordCount(a, 1, 1)) return;
-  const std::string_view pattern = a.words[0];
-  if (pattern.substr(FolderPart(pattern).size()) == "*.*") {
+  // A folder named alone is all the files in it, as "*.*" there.
+  const std::string pattern = M().dos.IsDirectory(a.words[0]) ? AllFilesIn(a.words[0]) : a.words[0];
+  if (std::string_view(pattern).substr(FolderPart(pattern).size()) == "*.*") {
     CommandMessage("All files in directory will be deleted!");
     ConsoleWrite("Are you sure (Y/N)?");
     const std::optional<std::string> answer = ReadConsoleLine();
@@ -270,8 +273,10 @@ void CommandCopy(CommandContext& ctx) {
   }
 
   if (joined) {
-    // The destination among the sources keeps its content first, the others follow it; the
-    // new file is written aside, so the old one is read whole before it is replaced.
+    // The files join in the order typed, the destination's own content where it stands among
+    // them: the new file is written aside, so the old one is read whole before it is replaced.
+    // DOS empties a destination that is a source but not the first, and warns that its content
+    // is lost; here nothing is lost, and the warning says so.
     const std::filesystem::path target_host = HostOf(target);
     const auto own = std::find_if(files.begin(), files.end(), [&](const CopySource& f) {
       return !f.host.empty() && SameFile(f.host, target_host);
@@ -285,7 +290,7 @@ void CommandCopy(CommandContext& ctx) {
     for (const CopySource& file : files) {
       if (show_names) ctx.out.Line(file.shown);
     }
-    if (own != files.end()) std::rotate(files.begin(), own, own + 1);
+    if (own != files.end() && own != files.begin()) CommandMessage("Content of destination kept before copy");
     const std::unique_ptr<DosFile> out = dos.OpenFile(target, FileMode::Output);
     for (const CopySource& file : files) {
       if (!AppendFile(file.path, file.ascii, *out)) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "machine/dos/dos.h"
 #include "machine/dos/drive_path.h"
 #include "util/ascii_case.h"
 #include "util/cp437.h"
@@ -14,7 +15,7 @@ std::optional<std::string> DosNameOf(std::string_view host_name) {
   // Only a name that comes back byte for byte is the host's own spelling of it (no overlong or
   // otherwise odd UTF-8), so a DOS name always leads back to the very file it was listed for.
   if (!dos || Cp437ToUtf8(*dos) != host_name) return std::nullopt;
-  if (dos->find(' ') != std::string::npos || !IsDosName(*dos)) return std::nullopt;
+  if (!Fits83(*dos) || !IsDosName(*dos)) return std::nullopt;
   return dos;
 }
 

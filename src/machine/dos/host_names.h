@@ -14,9 +14,9 @@ struct DosHostName {
   std::string dos;   // the same name in code page 437, in the host's case
 };
 
-// The code page 437 name a host name stands for, or nothing when DOS cannot hold it: a
-// character code page 437 lacks (or bytes that are no UTF-8), a blank, a character DOS refuses
-// in a name, a leading or trailing dot, a device name.
+// The code page 437 name a host name stands for, or nothing when DOS cannot hold it: longer
+// than 8.3 or with a second dot, a character code page 437 lacks (or bytes that are no UTF-8),
+// a blank, a character DOS refuses in a name, a leading or trailing dot, a device name.
 std::optional<std::string> DosNameOf(std::string_view host_name);
 
 // The host name a new file gets for a DOS name: lower case, in UTF-8.

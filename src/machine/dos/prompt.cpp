@@ -12,7 +12,7 @@ namespace zef {
 std::string PromptText() {
   Dos& dos = M().dos;
   std::string pattern = dos.Environ("PROMPT");
-  if (pattern.empty()) pattern = "$P$G";
+  if (pattern.empty()) pattern = "$N$G";  // DOS's own: "C>"
   const char drive = dos.current_drive();
   std::string text;
   for (size_t i = 0; i < pattern.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "machine/dos/dos.h"
 
+#include <algorithm>
+
 #include "util/ascii_case.h"
 
 namespace zef {
@@ -39,6 +41,13 @@ bool Fits83(std::string_view name) {
   if (parts.base.empty() || parts.base.size() > 8 || parts.ext.size() > 3) return false;
   return parts.base.find_first_of(". ") == std::string_view::npos &&
          parts.ext.find(' ') == std::string_view::npos;
+}
+
+std::string CutTo83(std::string_view name) {
+  const size_t dot = name.find('.');
+  std::string cut(name.substr(0, std::min<size_t>(dot, 8)));
+  if (dot != std::string_view::npos) cut.append(".").append(name.substr(dot + 1, 3));
+  return cut;
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {

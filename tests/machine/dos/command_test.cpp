@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/dos/dos.h"
+#include "machine/typist.h"
 #include "support/test_machine.h"
 
 namespace zef {
@@ -130,10 +131,12 @@ TEST_F(CommandTest, DelRemovesMatchingFilesOnly) {
   M().dos.Shell("erase ZEF2.INI");
   EXPECT_FALSE(tm.Exists("ZEF/zef2.ini"));
   EXPECT_EQ(Screen(), "");
+  // A folder stands for the files in it, and stays itself.
+  test::TypeSteps(tm.host, {{"(Y/N)?", "y\r"}});
   M().dos.Shell("del desktop\\tools.zdi");
   EXPECT_TRUE(fs::is_directory(tm.disk / "ZEF/desktop/tools.zdi"));
   M().dos.Shell("del nosuch.*");
-  EXPECT_EQ(Screen(), "File not found\nFile not found\n");
+  EXPECT_EQ(Screen(), "All files in directory will be deleted!\nAre you sure (Y/N)?y\nFile not found\nFile not found\n");
 }
 
 TEST_F(CommandTest, RenRefusesAnExistingTarget) {
@@ -214,7 +217,7 @@ TEST_F(CommandTest, DirectoryCommands) {
       {"md a b", "Too many parameters - b\n"},
       {"cd new", ""},
       {"chdir", "C:\\ZEF\\NEW\n"},
-      {"rd \\zef\\new", "Invalid path, not directory,\nor directory not empty\n"},
+      {"rd \\zef\\new", "Attempt to remove current directory - C:\\ZEF\\NEW\n"},
       {"cd..", ""},
       {"rmdir new", ""},
       {"rd new", "Invalid path, not directory,\nor directory not empty\n"},
@@ -273,9 +276,9 @@ TEST_F(CommandTest, EchoSetPathVerAndRem) {
       {"echo hi>e1.txt", ""},
       {"echo hi > e2.txt", ""},
       {"set zvar=one two", ""},
-      {"set", "COMSPEC=C:\\COMMAND.COM\nZVAR=one two\n"},
+      {"set", "COMSPEC=C:\\COMMAND.COM\nPROMPT=$P$G\nZVAR=one two\n"},
       {"set zvar=", ""},
-      {"set", "COMSPEC=C:\\COMMAND.COM\n"},
+      {"set", "COMSPEC=C:\\COMMAND.COM\nPROMPT=$P$G\n"},
       {"set zvar", "Syntax error\n"},
       {"set =x", "Syntax error\n"},
       {"path", "No Path\n"},

@@ -72,13 +72,14 @@ TEST_F(CopyTest, JoinedFilesFollowTheModeOfEachName) {
   EXPECT_EQ(tm.ReadFile("ZEF/b.txt"), "bbaa\x1atail");
 }
 
-TEST_F(CopyTest, ADestinationAmongTheSourcesKeepsItsContentFirst) {
+TEST_F(CopyTest, ADestinationAmongTheSourcesKeepsItsContentWhereItStands) {
   tm.WriteFile("ZEF/desktop/welcome.zdi", "welcome");
   tm.WriteFile("ZEF/desktop/howto.zdi", "howto");
   tm.WriteFile("ZEF/desktop/zebra.zdi", "zebra");
   EXPECT_EQ(Shown("copy desktop\\*.zdi desktop\\welcome.zdi"),
-            "DESKTOP\\HOWTO.ZDI\nDESKTOP\\WELCOME.ZDI\nDESKTOP\\ZEBRA.ZDI\n        1 file(s) copied\n");
-  EXPECT_EQ(tm.ReadFile("ZEF/desktop/welcome.zdi"), "welcomehowtozebra\x1a");
+            "DESKTOP\\HOWTO.ZDI\nDESKTOP\\WELCOME.ZDI\nDESKTOP\\ZEBRA.ZDI\n"
+            "Content of destination kept before copy\n        1 file(s) copied\n");
+  EXPECT_EQ(tm.ReadFile("ZEF/desktop/welcome.zdi"), "howtowelcomezebra\x1a");
   EXPECT_EQ(tm.ReadFile("ZEF/desktop/howto.zdi"), "howto");
   M().dos.Shell("copy b.txt+a.txt b.txt");
   EXPECT_EQ(tm.ReadFile("ZEF/b.txt"), "bbaa\x1a");

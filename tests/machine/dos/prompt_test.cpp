@@ -67,8 +67,20 @@ TEST_F(PromptTest, LineEditingKeys) {
       {"ctrl+c drops the line", "del zef2.ini\x03", {"C:\\ZEF>del zef2.ini^C"}},
       {"f3 types the last line again", "echo hi\r" + ExtendedKey(key::kF1 + 2) + "\r",
        {"C:\\ZEF>echo hi", "hi", "", "C:\\ZEF>echo hi", "hi"}},
+      {"f1 and the right arrow type one character of it", "echo hi\r" + ExtendedKey(key::kF1) +
+       ExtendedKey(key::kRight) + "ho" + ExtendedKey(key::kF1) + ExtendedKey(key::kF1) + "\r",
+       {"C:\\ZEF>echo hi", "hi", "", "C:\\ZEF>echo h", "h"}},
+      {"what is typed stands over the last line", "echo hello\rec" + ExtendedKey(key::kF1 + 2) + "\r" +
+       "echo j" + ExtendedKey(key::kF1 + 2) + "\r",
+       {"C:\\ZEF>echo hello", "hello", "", "C:\\ZEF>echo hello", "hello", "", "C:\\ZEF>echo jello",
+        "jello"}},
+      {"nothing past the end of the last line", "ver\rver" + ExtendedKey(key::kF1) +
+       ExtendedKey(key::kRight) + ExtendedKey(key::kF1 + 2) + "\r",
+       {"C:\\ZEF>ver", "", "DOS Version 5.00", "", "C:\\ZEF>ver", "", "DOS Version 5.00"}},
+      {"the left arrow takes back like backspace", "vxz" + ExtendedKey(key::kLeft) +
+       ExtendedKey(key::kLeft) + "er\r", {"C:\\ZEF>ver", "", "DOS Version 5.00"}},
       {"other control and extended keys do nothing",
-       "ec\t" + ExtendedKey(key::kLeft) + "ho\x01 ok\r", {"C:\\ZEF>echo ok", "ok"}},
+       "ec\t" + ExtendedKey(key::kUp) + "ho\x01" + ExtendedKey(key::kDown) + " ok\r", {"C:\\ZEF>echo ok", "ok"}},
   };
   for (const auto& c : cases) {
     M().screen.Clear();
@@ -134,10 +146,10 @@ TEST_F(PromptTest, PromptVariableShapesThePrompt) {
     Session("exit\r");
     EXPECT_EQ(ScreenLines().back(), std::string(c.shown) + "exit") << c.prompt;
   }
-  M().dos.SetEnviron("PROMPT", "");
+  M().dos.SetEnviron("PROMPT", "$P$G");
   M().screen.Clear();
-  Session("prompt $n$g\rprompt\rexit\r");
-  EXPECT_EQ(ScreenLines(), (Lines{"C:\\ZEF>prompt $n$g", "", "C>prompt", "", "C:\\ZEF>exit"}));
+  Session("prompt $n$g\rprompt $p$g\rprompt\rexit\r");
+  EXPECT_EQ(ScreenLines(), (Lines{"C:\\ZEF>prompt $n$g", "", "C>prompt $p$g", "", "C:\\ZEF>prompt", "", "C>exit"}));
 }
 
 TEST_F(PromptTest, DelOfEveryFileAsksFirst) {
