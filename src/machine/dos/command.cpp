@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "machine/dos/batch.h"
 #include "machine/dos/console.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/pipe_file.h"
@@ -17,14 +18,15 @@ namespace zef {
 namespace {
 
 constexpr InternalCommand kCommands[] = {
-    {"CD", CommandCd},         {"CHDIR", CommandCd},    {"CLS", CommandCls},
+    {"CALL", CommandCall},     {"CD", CommandCd},       {"CHDIR", CommandCd},    {"CLS", CommandCls},
     {"COPY", CommandCopy},     {"DEL", CommandDel},     {"DIR", CommandDir},
-    {"ECHO", CommandEcho},     {"ERASE", CommandDel},   {"EXIT", CommandExit},
+    {"ECHO", CommandEcho},     {"ERASE", CommandDel},   {"EXIT", CommandExit},   {"FOR", CommandFor},
+    {"GOTO", CommandGoto},     {"IF", CommandIf},
     {"MD", CommandMd},         {"MKDIR", CommandMd},    {"MORE", CommandMore},
     {"PATH", CommandPath},
     {"PAUSE", CommandPause},   {"PROMPT", CommandPrompt}, {"RD", CommandRd},
     {"REM", CommandRem},       {"REN", CommandRen},     {"RENAME", CommandRen},
-    {"RMDIR", CommandRd},      {"SET", CommandSet},     {"TYPE", CommandType},
+    {"RMDIR", CommandRd},      {"SET", CommandSet},     {"SHIFT", CommandShift}, {"TYPE", CommandType},
     {"VER", CommandVer},
     {"VOL", CommandVol},       {"DATE", CommandDate},   {"TIME", CommandTime},
     {"VERIFY", CommandVerify}, {"BREAK", CommandBreak}, {"CTTY", CommandCtty},
@@ -256,6 +258,7 @@ bool CheckWordCount(const Arguments& a, size_t least, size_t most) {
 }
 
 std::optional<int> RunCommandLine(std::string_view line) {
+  if (RunConditionalLine(line)) return std::nullopt;
   // The stages of a pipe run one after the other, each reading the file the one before it wrote;
   // a file is removed once the stage after it is done, whatever happened there.
   std::optional<PipeFile> pipe_in;

@@ -91,6 +91,12 @@ void CommandExit(CommandContext& ctx);
 void CommandRem(CommandContext& ctx);
 void CommandPause(CommandContext& ctx);
 void CommandMore(CommandContext& ctx);
+// The batch language (batch.cpp).
+void CommandCall(CommandContext& ctx);
+void CommandFor(CommandContext& ctx);
+void CommandGoto(CommandContext& ctx);
+void CommandIf(CommandContext& ctx);
+void CommandShift(CommandContext& ctx);
 
 // Runs the program a command word names with the rest of the line as its arguments: a host
 // executable of the drive as a host process, a DOS program through the DOS emulator. Standard
@@ -106,6 +112,8 @@ std::optional<int> RunCommandLine(std::string_view line);
 
 // The interactive interpreter: prompt, line editing and commands until EXIT.
 void RunPrompt();
+// A blank line unless the screen was just cleared, then the prompt.
+void ShowPrompt();
 // The prompt as PROMPT describes it: "C:\ZEF>" of the "$P$G" the machine starts with, "C>"
 // when PROMPT is unset.
 std::string PromptText();

@@ -74,10 +74,12 @@ std::string ReadKey() {
   }
 }
 
-void PressAnyKey() {
+std::string PressAnyKey() {
   ConsoleWrite("Press any key to continue . . .");
-  ReadKey();
+  std::string key = ReadKey();
+  if (key == "\x03") ConsoleWrite("^C");
   ConsoleWrite("\r\n");
+  return key;
 }
 
 void LineEditor::Add(char c) {

@@ -16,8 +16,9 @@ void ConsoleFreshLine();
 
 // Waits for one key: one character, or character 0 and the scan code.
 std::string ReadKey();
-// "Press any key to continue . . ." and the wait for the key.
-void PressAnyKey();
+// "Press any key to continue . . ." and the wait for the key, which it answers ("^C" shown for
+// Ctrl+C).
+std::string PressAnyKey();
 
 // The editing of one typed line, a key at a time, echoed on the screen as it is typed.
 class LineEditor {

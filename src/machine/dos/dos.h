@@ -27,6 +27,8 @@ struct DirEntry {
   std::filesystem::path host_path;
 };
 
+struct BatchFrame;
+
 class Dos {
  public:
   Dos();
@@ -128,6 +130,9 @@ class Dos {
     bool at_prompt = false;  // the interactive prompt is reading the commands
     bool verify = false;          // VERIFY: kept and shown, it changes nothing here
     bool break_checking = false;  // BREAK: the same
+    int errorlevel = 0;      // what the last program returned, for IF ERRORLEVEL
+    BatchFrame* batch = nullptr;  // the batch file running now (the innermost CALL), if any
+    bool break_pending = false;   // Ctrl+C or Ctrl+Break was pressed while a batch file ran
   };
   Interpreter& interpreter() { return interpreter_; }
 

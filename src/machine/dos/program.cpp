@@ -1,10 +1,11 @@
 // Programs named at the prompt or in the Run dialog: found as DOS finds them (the current
-// directory, then PATH; .COM, then .EXE, for a name without an extension).
+// directory, then PATH; .COM, then .EXE, then .BAT, for a name without an extension).
 #include "machine/dos/program.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "machine/dos/batch.h"
 #include "machine/dos/command.h"
 #include "machine/dos/dos.h"
 #include "machine/errors.h"
@@ -27,6 +28,7 @@ std::optional<ProgramKind> KindOf(int file, std::string_view name) {
   char signature[2] = {};
   const bool read = ::pread(file, signature, sizeof signature, 0) == sizeof signature;
   const std::string extension = UpperExtension(name);
+  if (extension == ".BAT") return ProgramKind::Batch;
   if ((read && signature[0] == 'M' && signature[1] == 'Z') || extension == ".COM") return ProgramKind::Dos;
   struct stat info {};
   if (::fstat(file, &info) == 0 && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0) return ProgramKind::Host;
@@ -62,7 +64,7 @@ std::optional<Program> FindProgram(std::string_view word) {
   if (name.empty() || HasWildcards(name)) return std::nullopt;
   std::vector<std::string> candidates;
   if (name.find('.') == std::string::npos) {
-    candidates = {name + ".COM", name + ".EXE", name};
+    candidates = {name + ".COM", name + ".EXE", name + ".BAT", name};
   } else {
     candidates = {name};
   }
@@ -106,7 +108,11 @@ bool RunProgram(std::string_view word, std::string_view tail, CommandOutput& out
                 const std::optional<std::string>& input) {
   const std::optional<Program> program = FindProgram(word);
   if (!program) return false;
-  StartProgram(*program, tail, out, input);
+  if (program->kind == ProgramKind::Batch) {
+    RunBatchFile(program->dos_path, word, tail, false);
+  } else {
+    StartProgram(*program, tail, out, input);
+  }
   return true;
 }
 

@@ -13,7 +13,8 @@ namespace zef {
 
 class CommandOutput;
 
-enum class ProgramKind { Host, Dos };
+// A batch file (.BAT) is run by the interpreter itself, a line at a time.
+enum class ProgramKind { Host, Dos, Batch };
 
 struct Program {
   std::string dos_path;  // as found: "C:\ZEF\GAME.EXE"
@@ -32,7 +33,8 @@ std::optional<Program> FindProgram(std::string_view word);
 // when the program ends) the message stays until a key or a click.
 void RefuseProgram(std::string_view message);
 
-// Runs the program to its end, its messages on the console.
+// Runs the program to its end, its messages on the console; what it returned is left in the
+// interpreter's `errorlevel`.
 void StartProgram(const Program& program, std::string_view tail, CommandOutput& out,
                   const std::optional<std::string>& input);
 

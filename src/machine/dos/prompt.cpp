@@ -48,6 +48,15 @@ std::string PromptText() {
   return text;
 }
 
+void ShowPrompt() {
+  const ScreenDevice& screen = M().screen;
+  if (screen.cursor_row() != 1 || screen.cursor_column() != 1) {
+    ConsoleFreshLine();
+    ConsoleWrite("\r\n");
+  }
+  ConsoleWrite(PromptText());
+}
+
 void RunPrompt() {
   Dos::Interpreter& state = M().dos.interpreter();
   state.exit = false;
@@ -60,13 +69,8 @@ void RunPrompt() {
   } at_prompt(state.at_prompt);
   while (!state.exit) {
     // A blank line between one command and the next prompt, except on a cleared screen.
-    const ScreenDevice& screen = M().screen;
     if (state.echo) {
-      if (screen.cursor_row() != 1 || screen.cursor_column() != 1) {
-        ConsoleFreshLine();
-        ConsoleWrite("\r\n");
-      }
-      ConsoleWrite(PromptText());
+      ShowPrompt();
     } else {
       ConsoleFreshLine();
     }

@@ -1,5 +1,6 @@
 // The internal commands of the interpreter itself: cls, echo, set, path, prompt, ver, exit, rem
 // and pause.
+#include "machine/dos/batch.h"
 #include "machine/dos/command.h"
 #include "machine/dos/console.h"
 #include "machine/dos/dos.h"
@@ -88,6 +89,6 @@ void CommandExit(CommandContext&) { M().dos.interpreter().exit = true; }
 
 void CommandRem(CommandContext&) {}
 
-void CommandPause(CommandContext&) { PressAnyKey(); }
+void CommandPause(CommandContext&) { NoteBreakKey(PressAnyKey()); }
 
 }  // namespace zef

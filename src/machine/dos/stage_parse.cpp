@@ -7,9 +7,6 @@
 
 namespace zef {
 
-namespace {
-
-// The characters that separate words of a command line, as COMMAND splits them.
 bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '='; }
 
 std::vector<std::string> SplitWords(std::string_view text) {
@@ -23,6 +20,8 @@ std::vector<std::string> SplitWords(std::string_view text) {
   }
   return words;
 }
+
+namespace {
 
 // The stage without its redirections, which go to `parsed`.
 std::string TakeRedirections(std::string_view stage, ParsedStage& parsed) {

@@ -26,6 +26,11 @@ struct ParsedStage {
   bool missing_name = false;           // a < or > without a name: a syntax error
 };
 
+// The characters that separate words of a command line, as COMMAND splits them.
+bool IsDelimiter(char c);
+// The words of a text as COMMAND splits them, at blanks, tabs, commas, semicolons and "=".
+std::vector<std::string> SplitWords(std::string_view text);
+
 // The command word ends at a delimiter; an internal command also ends before "/", "\" or "."
 // ("dir/b", "cd\", "cd.."), a program before "/". A redirection's name ends where the next word
 // could start, so taking it out leaves the words apart ("echo hi>x.txt" echoes "hi", "echo hi

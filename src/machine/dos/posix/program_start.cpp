@@ -179,7 +179,7 @@ void StartProgram(const Program& program, std::string_view tail, CommandOutput& 
   const Descriptor directory = WorkingFolder(program);
   command.directory = directory.get();
   try {
-    RunHostProcess(command, out, input);
+    M().dos.interpreter().errorlevel = RunHostProcess(command, out, input) & 0xff;
   } catch (const HostStartError&) {
     RefuseProgram("Cannot execute " + program.dos_path);
   }
