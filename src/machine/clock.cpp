@@ -1,5 +1,6 @@
 #include "machine/clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,18 +9,40 @@
 
 namespace zef {
 
+uint64_t MicrosAtTick(double clock_start, uint64_t tick) {
+  const double since_start = static_cast<double>(tick) / kTicksPerSecond - clock_start;
+  return since_start <= 0 ? 0 : static_cast<uint64_t>(std::ceil(since_start * 1e6)) + 200;
+}
+
 void Clock::SetStart(double seconds_since_midnight) { start_ = seconds_since_midnight; }
 
 uint32_t Clock::Ticks() {
   host_->OnPoll(Poll::Clock);
   const double seconds = start_ + static_cast<double>(host_->Micros()) / 1e6;
-  const auto ticks = static_cast<uint64_t>(std::floor(seconds * kTicksPerSecond));
-  return static_cast<uint32_t>(ticks % kTicksPerDay);
+  read_ticks_ = static_cast<uint64_t>(std::floor(seconds * kTicksPerSecond));
+  return last_ticks();
 }
 
-double Clock::Timer() { return static_cast<double>(static_cast<float>(Ticks() / kTicksPerSecond)); }
+double Clock::TimerOf(uint32_t ticks) { return static_cast<double>(static_cast<float>(ticks / kTicksPerSecond)); }
 
-uint32_t Clock::Second() { return static_cast<uint32_t>(Ticks() / kTicksPerSecond); }
+double Clock::Timer() { return TimerOf(Ticks()); }
+
+uint32_t Clock::Second() { return SecondOf(Ticks()); }
+
+uint32_t Clock::FirstTickOf(uint32_t second) {
+  // The estimate is off by at most a tick either way, from rounding.
+  auto tick = static_cast<uint32_t>(std::ceil(second * kTicksPerSecond));
+  while (tick > 0 && SecondOf(tick - 1) >= second) --tick;
+  while (SecondOf(tick) < second) ++tick;
+  // The day's count ends a little before its last second does.
+  return std::min(tick, kTicksPerDay);
+}
+
+void Clock::QuietUntilTick(uint32_t tick) {
+  host_->QuietUntil(MicrosAtTick(start_, read_ticks_ - read_ticks_ % kTicksPerDay + tick));
+}
+
+void Clock::WatchEveryTick() { host_->QuietUntil(0); }
 
 std::string Clock::TimeTextOf(uint32_t seconds) {
   char text[16];
