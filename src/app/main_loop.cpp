@@ -57,6 +57,8 @@ namespace {
 // or the saver's start if that comes sooner.
 uint32_t NextChangeTick() {
   const uint32_t next_second = Clock::FirstTickOf(S().loop.clock_second + 1);
+  // The idle time only grows as the ticks go on, so one look tells whether it runs out this second.
+  if (next_second == 0 || !IdleTimeUp(Clock::TimerOf(next_second - 1))) return next_second;
   for (uint32_t tick = M().clock.last_ticks() + 1; tick < next_second; ++tick)
     if (IdleTimeUp(Clock::TimerOf(tick))) return tick;
   return next_second;

@@ -14,7 +14,10 @@ uint64_t MicrosAtTick(double clock_start, uint64_t tick) {
   return since_start <= 0 ? 0 : static_cast<uint64_t>(std::ceil(since_start * 1e6)) + 200;
 }
 
-void Clock::SetStart(double seconds_since_midnight) { start_ = seconds_since_midnight; }
+void Clock::SetStart(double seconds_since_midnight) {
+  start_ = seconds_since_midnight;
+  quiet_tick_ = 0;  // the same tick falls at another moment now
+}
 
 uint32_t Clock::Ticks() {
   host_->OnPoll(Poll::Clock);
@@ -39,10 +42,16 @@ uint32_t Clock::FirstTickOf(uint32_t second) {
 }
 
 void Clock::QuietUntilTick(uint32_t tick) {
-  host_->QuietUntil(MicrosAtTick(start_, read_ticks_ - read_ticks_ % kTicksPerDay + tick));
+  const uint64_t quiet = read_ticks_ - read_ticks_ % kTicksPerDay + tick;
+  if (quiet == quiet_tick_) return;  // said already, pass after pass
+  quiet_tick_ = quiet;
+  host_->QuietUntil(MicrosAtTick(start_, quiet));
 }
 
-void Clock::WatchEveryTick() { host_->QuietUntil(0); }
+void Clock::WatchEveryTick() {
+  quiet_tick_ = 0;
+  host_->QuietUntil(0);
+}
 
 std::string Clock::TimeTextOf(uint32_t seconds) {
   char text[16];

@@ -54,6 +54,7 @@ class Clock {
   Host* host_;
   double start_ = 9 * 3600.0;
   uint64_t read_ticks_ = 0;  // at the last read, counted from the midnight before power-on
+  uint64_t quiet_tick_ = 0;  // the tick the host was last told the shell is quiet until (0: none)
 };
 
 // x = (x * 16598013 + 12820163) mod 2^24; each draw is x / 2^24.

@@ -29,7 +29,7 @@ void Machine::Reset() {
   mouse = MouseDriver(host);
   mouse.SetInstalled(ax == -1);
   keyboard.Clear();
-  host.QuietUntil(0);  // the shell that said it was quiet is gone
+  clock.WatchEveryTick();  // the shell that said it was quiet is gone
   random = Random();
   dos.CloseAll();
   // A fresh bus drops the old devices' handlers, and the log with them: PortBus keeps no way to
