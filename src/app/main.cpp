@@ -98,6 +98,7 @@ class StopOnSignal final : public Host {
     Check();
     host_.Delay(micros);
   }
+  void QuietUntil(uint64_t until) override { host_.QuietUntil(until); }
 
  private:
   static void Check() {

@@ -51,20 +51,42 @@ bool IdleTimeUp(double now) {
   return now - S().loop.idle_timer >= blanktime && blanktime > 0;
 }
 
+namespace {
+
+// The first tick at which the loop would do something without input: the clock's next second,
+// or the saver's start if that comes sooner.
+uint32_t NextChangeTick() {
+  const uint32_t next_second = Clock::FirstTickOf(S().loop.clock_second + 1);
+  // The idle time only grows as the ticks go on, so one look tells whether it runs out this second.
+  if (next_second == 0 || !IdleTimeUp(Clock::TimerOf(next_second - 1))) return next_second;
+  for (uint32_t tick = M().clock.last_ticks() + 1; tick < next_second; ++tick)
+    if (IdleTimeUp(Clock::TimerOf(tick))) return tick;
+  return next_second;
+}
+
+}  // namespace
+
 void MainLoopPass() {
   MainLoop& loop = S().loop;
   Clock& clock = M().clock;
+  // What the loop calls runs its own polls and watches the clock its own way.
+  bool called_out = false;
+  const auto call_out = [&](void (*routine)()) {
+    clock.WatchEveryTick();
+    called_out = true;
+    routine();
+  };
   MouseStatus(loop.left, loop.right, loop.x, loop.y);
 
   // A press anywhere counts as activity, not only one that lands on a menu title.
   if (loop.left == -1) {
-    MenuBarClick();
+    call_out(MenuBarClick);
     loop.idle_timer = clock.Timer();
   }
 
   if (loop.x == kHotCornerX && loop.y == kHotCornerY && S().settings.hotcorner > 0) {
     loop.idle_timer = clock.Timer();
-    ScreenSaver();
+    call_out(ScreenSaver);
   }
 
   DrawClock();
@@ -77,7 +99,12 @@ void MainLoopPass() {
   loop.last_y = loop.y;
 
   // The saver leaves the idle timer alone, so it starts again at once unless the pointer moved.
-  if (IdleTimeUp(clock.Timer())) ScreenSaver();
+  if (IdleTimeUp(clock.Timer())) call_out(ScreenSaver);
+
+  // Until the clock shows another second or the saver is due, only input changes what this
+  // loop does, so the host may rest until then. After a call the next pass starts as it would
+  // have, the clock watched.
+  if (!called_out) clock.QuietUntilTick(NextChangeTick());
 }
 
 }  // namespace zef

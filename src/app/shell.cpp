@@ -47,6 +47,10 @@ void StartShell() {
 
 void RunShell() {
   StartShell();
+  // Whatever ends the loop, what runs next watches the clock's every tick.
+  struct WatchEveryTickAfter {
+    ~WatchEveryTickAfter() { M().clock.WatchEveryTick(); }
+  } after;
   for (;;) MainLoopPass();
 }
 

@@ -10,12 +10,21 @@
 
 namespace zef {
 
-void Clock::SetStart(double seconds_since_midnight) { start_ = seconds_since_midnight; }
+uint64_t MicrosAtTick(double clock_start, uint64_t tick) {
+  const double since_start = static_cast<double>(tick) / kTicksPerSecond - clock_start;
+  return since_start <= 0 ? 0 : static_cast<uint64_t>(std::ceil(since_start * 1e6)) + 200;
+}
+
+void Clock::SetStart(double seconds_since_midnight) {
+  start_ = seconds_since_midnight;
+  quiet_tick_ = 0;  // the same tick falls at another moment now
+}
 
 uint64_t Clock::TotalTicks() {
   host_->OnPoll(Poll::Clock);
   const double seconds = start_ + static_cast<double>(host_->Micros()) / 1e6;
-  return static_cast<uint64_t>(std::floor(std::max(seconds, 0.0) * kTicksPerSecond));
+  read_ticks_ = static_cast<uint64_t>(std::floor(std::max(seconds, 0.0) * kTicksPerSecond));
+  return read_ticks_;
 }
 
 uint32_t Clock::Ticks() { return static_cast<uint32_t>(TotalTicks() % kTicksPerDay); }
@@ -38,6 +47,7 @@ void Clock::SetTimeOfDay(double seconds) {
   // the start day stays at or above that day's midnight, so the date stays.
   const auto shift = static_cast<double>(target - static_cast<long long>(now % kTicksPerDay));
   start_ += shift / kTicksPerSecond;
+  quiet_tick_ = 0;  // the same tick falls at another moment now
 }
 
 namespace {
@@ -73,9 +83,32 @@ std::optional<int> Clock::DayOf(int year, int month, int day) {
   return era * 146097 + doe - 719468 - kDaysFrom1970To1980;
 }
 
-double Clock::Timer() { return static_cast<double>(static_cast<float>(Ticks() / kTicksPerSecond)); }
+double Clock::TimerOf(uint32_t ticks) { return static_cast<double>(static_cast<float>(ticks / kTicksPerSecond)); }
 
-uint32_t Clock::Second() { return static_cast<uint32_t>(Ticks() / kTicksPerSecond); }
+double Clock::Timer() { return TimerOf(Ticks()); }
+
+uint32_t Clock::Second() { return SecondOf(Ticks()); }
+
+uint32_t Clock::FirstTickOf(uint32_t second) {
+  // The estimate is off by at most a tick either way, from rounding.
+  auto tick = static_cast<uint32_t>(std::ceil(second * kTicksPerSecond));
+  while (tick > 0 && SecondOf(tick - 1) >= second) --tick;
+  while (SecondOf(tick) < second) ++tick;
+  // The day's count ends a little before its last second does.
+  return std::min(tick, kTicksPerDay);
+}
+
+void Clock::QuietUntilTick(uint32_t tick) {
+  const uint64_t quiet = read_ticks_ - read_ticks_ % kTicksPerDay + tick;
+  if (quiet == quiet_tick_) return;  // said already, pass after pass
+  quiet_tick_ = quiet;
+  host_->QuietUntil(MicrosAtTick(start_, quiet));
+}
+
+void Clock::WatchEveryTick() {
+  quiet_tick_ = 0;
+  host_->QuietUntil(0);
+}
 
 std::string Clock::TimeTextOf(uint32_t seconds) {
   char text[16];

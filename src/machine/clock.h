@@ -15,6 +15,10 @@ inline constexpr uint32_t kTicksPerDay = 0x1800B0;
 // 30000 iterations are one clock tick.
 inline constexpr double kMicrosPerLoopIteration = 1e6 / kTicksPerSecond / 30000.0;
 
+// Machine time at which a clock that started `clock_start` seconds after midnight reaches `tick`
+// ticks since that midnight (with a little to spare, so that the clock reads it then).
+uint64_t MicrosAtTick(double clock_start, uint64_t tick);
+
 class Clock {
  public:
   explicit Clock(Host& host) : host_(&host) {}
@@ -47,12 +51,30 @@ class Clock {
   // Busy waits the length that `iterations` empty loop passes stand for.
   void CountingLoop(long iterations);
 
+  // What Timer and Second read at a count of ticks of the day.
+  static double TimerOf(uint32_t ticks);
+  static uint32_t SecondOf(uint32_t ticks) { return static_cast<uint32_t>(ticks / kTicksPerSecond); }
+  // The first tick of the day at which Second reads `second` or more, or the midnight that ends
+  // the day (kTicksPerDay), whichever comes first.
+  static uint32_t FirstTickOf(uint32_t second);
+  // The ticks of the day the clock read last.
+  uint32_t last_ticks() const { return static_cast<uint32_t>(read_ticks_ % kTicksPerDay); }
+
+  // The shell watches nothing that changes before the clock reaches `tick` (a tick of the day it
+  // read last, or kTicksPerDay and on for the next), unless input comes: the host may rest until
+  // then. Holds until the shell says otherwise.
+  void QuietUntilTick(uint32_t tick);
+  // The shell watches every tick again.
+  void WatchEveryTick();
+
  private:
   uint64_t TotalTicks();  // since midnight of the start day
   uint32_t Ticks();
   Host* host_;
   double start_ = 9 * 3600.0;
   int start_day_ = 0;
+  uint64_t read_ticks_ = 0;  // at the last read, counted from the midnight of the start day
+  uint64_t quiet_tick_ = 0;  // the tick the host was last told the shell is quiet until (0: none)
 };
 
 // The host's local date as a day of Clock, for a host that starts the machine on today's date.

@@ -17,6 +17,11 @@ class Host {
   virtual void OnPoll(Poll what) = 0;
   // A busy wait of a fixed length: what an empty counting loop of the shell stands for.
   virtual void Delay(uint64_t micros) = 0;
+  // Nothing the shell watches changes before machine time `until` unless input comes (0: it
+  // watches every tick of the clock, as it does unless it says otherwise). A host that sleeps
+  // while the shell's polls find nothing new may sleep that long; one with virtual time has no
+  // use for it.
+  virtual void QuietUntil(uint64_t until) = 0;
 };
 
 }  // namespace zef

@@ -29,6 +29,7 @@ void Machine::Reset() {
   mouse = MouseDriver(host);
   mouse.SetInstalled(ax == -1);
   keyboard.Clear();
+  clock.WatchEveryTick();  // the shell that said it was quiet is gone
   random = Random();
   dos.CloseAll();
   // A fresh bus drops the old devices' handlers, and the log with them: PortBus keeps no way to

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "app/shell.h"
 #include "base/shell_state.h"
 #include "gfx/text.h"
+#include "machine/clock.h"
 #include "machine/errors.h"
 #include "support/test_shell.h"
 #include "widgets/pointer_readout.h"
@@ -247,6 +250,107 @@ TEST_F(MainLoopTest, KeyboardIsNotReadOnTheDesktop) {
   M().keyboard.Push('a');
   for (int pass = 0; pass < 5; ++pass) MainLoopPass();
   EXPECT_FALSE(M().keyboard.empty());
+}
+
+// What the clock reads at machine time `micros`, for a clock started `start` seconds after midnight.
+uint32_t TicksAt(double start, uint64_t micros) {
+  const double seconds = start + static_cast<double>(micros) / 1e6;
+  return static_cast<uint32_t>(static_cast<uint64_t>(std::floor(seconds * kTicksPerSecond)) % kTicksPerDay);
+}
+
+TEST_F(MainLoopTest, AnIdleDesktopIsQuietUntilTheClocksNextSecondOrTheSaver) {
+  struct Case {
+    const char* what;
+    float blanktime;
+    double idle_for;  // seconds since the last activity
+    bool saver;       // the saver's start comes first
+  };
+  const Case cases[] = {
+      {"saver far off", 300, 1, false},
+      {"saver off", -1, 1, false},
+      {"saver due within the second", 10, 9.7, true},
+      {"saver due just after the second", 10, 9.4, false},
+  };
+  for (const Case& c : cases) {
+    SetTimeOfDay(9 * 3600 + 5 * 60 + 10);  // 09:05:10.5
+    const double start = 9 * 3600 + 5 * 60 + 10.5 - static_cast<double>(tm.host.Micros()) / 1e6;
+    RestPointer(200, 200);
+    S().settings.blanktime = c.blanktime;
+    S().loop.idle_timer = 9 * 3600 + 5 * 60 + 10.5 - c.idle_for;
+    MainLoopPass();
+    ASSERT_EQ(S().loop.last_clock, "09:05:10am") << c.what;
+    const uint64_t quiet = tm.host.quiet_until();
+    const uint32_t at = TicksAt(start, quiet), before = TicksAt(start, quiet - 1000);
+    EXPECT_GT(static_cast<double>(quiet - tm.host.Micros()), 2 * 1e6 / kTicksPerSecond) << c.what << ": not the next tick";
+    if (c.saver) {
+      EXPECT_TRUE(IdleTimeUp(Clock::TimerOf(at))) << c.what;
+      EXPECT_FALSE(IdleTimeUp(Clock::TimerOf(before))) << c.what;
+      EXPECT_EQ(Clock::SecondOf(at), 9u * 3600 + 5 * 60 + 10) << c.what;
+    } else {
+      EXPECT_EQ(Clock::SecondOf(at), 9u * 3600 + 5 * 60 + 11) << c.what;
+      EXPECT_EQ(Clock::SecondOf(before), 9u * 3600 + 5 * 60 + 10) << c.what;
+    }
+  }
+}
+
+TEST_F(MainLoopTest, TheLastSecondOfTheDayIsQuietUntilMidnight) {
+  SetTimeOfDay(kDay - 1);
+  const double start = kDay - 0.5 - static_cast<double>(tm.host.Micros()) / 1e6;
+  RestPointer(200, 200);
+  S().settings.blanktime = -1;
+  MainLoopPass();
+  ASSERT_EQ(S().loop.last_clock, " 11:59:59pm");
+  const uint64_t quiet = tm.host.quiet_until();
+  EXPECT_EQ(TicksAt(start, quiet), 0u);
+  EXPECT_EQ(Clock::SecondOf(TicksAt(start, quiet - 1000)), 86399u);
+}
+
+TEST_F(MainLoopTest, APassThatCallsOutWatchesEveryTickFromTheCallOn) {
+  struct Case {
+    const char* what;
+    int x, y;
+    bool left;
+    float blanktime;
+  };
+  const Case cases[] = {
+      {"a press", 100, 200, true, 300},
+      {"the hot corner", 639, 0, false, 300},
+      {"the idle time up", 200, 200, false, 1},
+  };
+  for (const Case& c : cases) {
+    SetTimeOfDay(14 * 3600);
+    RestPointer(200, 200);
+    S().settings.blanktime = 300;
+    S().loop.idle_timer = 14 * 3600;
+    MainLoopPass();
+    ASSERT_NE(tm.host.quiet_until(), 0u) << c.what;
+    // A key always waits, so each saver ends at its first look but one; a key taken is a read
+    // of the saver's own, or of the pass after it.
+    bool pushed = false;
+    int keys_taken = 0;
+    uint64_t quiet_meanwhile = 0;
+    tm.host.SetFeeder([&](uint64_t reads) {
+      if (reads > 100000) throw HostQuit{};
+      if (pushed && M().keyboard.empty()) {
+        ++keys_taken;
+        quiet_meanwhile = std::max(quiet_meanwhile, tm.host.quiet_until());
+      }
+      if (M().keyboard.empty()) M().keyboard.Push(' ');
+      pushed = true;
+    });
+    RestPointer(c.x, c.y);
+    M().mouse.SetButton(0, c.left);
+    S().settings.blanktime = c.blanktime;
+    S().loop.idle_timer = 14 * 3600 - 10;
+    MainLoopPass();
+    M().mouse.SetButton(0, false);
+    GuardAgainstHangs(tm);
+    if (!c.left) {
+      EXPECT_GT(keys_taken, 0) << c.what;
+    }
+    EXPECT_EQ(quiet_meanwhile, 0u) << c.what << ": the saver and the rest of the pass watch every tick";
+    EXPECT_EQ(tm.host.quiet_until(), 0u) << c.what << ": and so does the next pass";
+  }
 }
 
 class StartUpTest : public test::ShellTest {};

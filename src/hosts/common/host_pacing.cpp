@@ -37,13 +37,15 @@ bool TendPoll(RealTimeBackend& host, Poll what, uint64_t now) {
   return busy;
 }
 
-// Nothing the shell can see changes before the clock's next tick, an event, a frame or a block:
-// the host sleeps until then, then takes its events and frames.
+// Nothing the shell watches changes before the clock's next tick (or the moment it said it is
+// quiet until), an event, a frame or a block: the host sleeps until then, then takes its events
+// and frames.
 void SleepToNextChange(RealTimeBackend& host, uint64_t now) {
   host.idle_polls = 0;
   // A sound begun since the last block keeps the host awake to feed it.
   host.feed.Render(host.served(), now);
-  uint64_t until = host.NextWake(now, NextClockTick(host.clock_start, now));
+  const uint64_t quiet = host.quiet_until > now ? host.quiet_until : NextClockTick(host.clock_start, now);
+  uint64_t until = host.NextWake(now, quiet);
   if (host.ports_read) until = std::min(until, now + kPortWaitMicros);
   host.ports_read = false;
   host.BeforeSleep();

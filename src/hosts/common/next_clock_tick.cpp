@@ -8,8 +8,7 @@ namespace zef {
 
 uint64_t NextClockTick(double clock_start, uint64_t now) {
   const double seconds = clock_start + static_cast<double>(now) / 1e6;
-  const double next = (std::floor(seconds * kTicksPerSecond) + 1) / kTicksPerSecond;
-  return static_cast<uint64_t>(std::ceil((next - clock_start) * 1e6)) + 200;
+  return MicrosAtTick(clock_start, static_cast<uint64_t>(std::floor(seconds * kTicksPerSecond)) + 1);
 }
 
 }  // namespace zef

@@ -56,6 +56,7 @@ struct RealTimeCore {
   int idle_polls = 0;
   bool ports_read = false;  // since the last sleep
   uint64_t delay_debt = 0;
+  uint64_t quiet_until = 0;  // what the shell watches changes no sooner, unless input comes (0: every tick)
 };
 
 }  // namespace zef

@@ -18,6 +18,7 @@ class RealTimeHost : public Host {
   uint64_t Micros() final;
   void OnPoll(Poll what) final;
   void Delay(uint64_t micros) final;
+  void QuietUntil(uint64_t until) final;
 
  protected:
   explicit RealTimeHost(std::unique_ptr<RealTimeBackend> backend);

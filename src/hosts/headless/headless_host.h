@@ -15,6 +15,9 @@ class HeadlessHost : public Host {
   uint64_t Micros() override { return micros_; }
   void OnPoll(Poll what) override;
   void Delay(uint64_t micros) override;
+  // Virtual time moves on with the polls whatever the shell watches: this is only kept, to be seen.
+  void QuietUntil(uint64_t until) override { quiet_until_ = until; }
+  uint64_t quiet_until() const { return quiet_until_; }
 
   // Called after each read of the pointer, the keyboard or the clock, with the number of such
   // reads so far. The feeder changes the machine's input (and may throw HostQuit).
@@ -30,6 +33,7 @@ class HeadlessHost : public Host {
  private:
   uint64_t micros_ = 0;
   uint64_t input_reads_ = 0;
+  uint64_t quiet_until_ = 0;
   Feeder feeder_;
   TimeListener time_listener_;
 };
