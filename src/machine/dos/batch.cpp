@@ -350,6 +350,10 @@ bool RunConditionalLine(std::string_view line) {
   const std::string word = ToUpperAscii(line.substr(start, i - start));
   if (word != "IF" && word != "FOR") return false;
   const std::string_view rest = line.substr(i);
+  // "IF /?" and "FOR /?" go the way of every command: to their usage text.
+  size_t first = 0;
+  while (first < rest.size() && IsDelimiter(rest[first])) ++first;
+  if (rest.substr(first, 2) == "/?") return false;
   if (!(word == "IF" ? RunIf(rest) : RunFor(rest))) CommandMessage("Syntax error");
   return true;
 }

@@ -16,6 +16,8 @@ constexpr CommandHelpText kHelp[] = {
      "Turns the extended checking for Ctrl+C on or off, or shows it.\r\n\r\n"
      "BREAK [ON | OFF]\r\n\r\n"
      "Without ON or OFF, BREAK shows whether the checking is on."},
+    {"CALL", "Runs one batch file from another.",
+     "Runs one batch file from another, and goes on with the first when it ends.\r\n\r\nCALL [drive:][path]filename [parameters]\r\n\r\n  parameters   What the called batch file reads as %1 to %9."},
     {"CD", "Shows or changes the current directory (also CHDIR).",
      "Shows the name of the current directory or changes to another one.\r\n\r\n"
      "CHDIR [drive:][path]\r\nCHDIR[..]\r\nCD [drive:][path]\r\nCD[..]\r\n\r\n"
@@ -61,13 +63,22 @@ constexpr CommandHelpText kHelp[] = {
      "  /A   Lists only the entries with these attributes:\r\n"
      "       D directories   R read-only files   - before one means not\r\n"
      "  /B   Lists the names alone, one to a line, with nothing else."},
-    {"ECHO", "Shows a message, or turns the showing of commands on or off.", ""},
+    {"ECHO", "Shows a message, or turns the showing of commands on or off.",
+     "Shows a message, or turns the showing of commands on or off.\r\n\r\n"
+     "ECHO [ON | OFF]\r\nECHO [message]\r\nECHO.\r\n\r\n"
+     "ECHO alone shows whether the showing of commands is on.\r\nECHO. shows an empty line."},
     {"EXIT", "Ends the command interpreter.",
      "Ends the command interpreter and goes back to the program that started it.\r\n\r\nEXIT"},
+    {"FOR", "Runs a command once for each of a set of files or words.",
+     "Runs a command once for each file or word of a set.\r\n\r\nFOR %variable IN (set) DO command [parameters]\r\n\r\n  %variable   One letter; in a batch file write it %%variable.\r\n  (set)       Files (wildcards allowed) or words, between brackets.\r\n  command     The command to run, where %variable stands for each in turn."},
+    {"GOTO", "Goes on at a labelled line of a batch file.",
+     "Goes on at the line of a batch file that holds the label.\r\n\r\nGOTO label\r\n\r\n  label   A line of the batch file that begins with a colon and the label."},
     {"HELP", "Lists the commands, or shows what one of them does.",
      "Lists the commands with a line about each, or shows what one command does.\r\n\r\n"
      "HELP [command]\r\n\r\n"
      "  command   The command to show the usage text of, as command /? shows it."},
+    {"IF", "Runs a command only when a condition holds, in batch files.",
+     "Runs a command only when a condition holds.\r\n\r\nIF [NOT] ERRORLEVEL number command\r\nIF [NOT] string1==string2 command\r\nIF [NOT] EXIST filename command\r\n\r\n  NOT                The command runs when the condition does not hold.\r\n  ERRORLEVEL number  Holds when the last program returned number or more.\r\n  string1==string2   Holds when the two texts are the same.\r\n  EXIST filename     Holds when the file is there."},
     {"LOADHIGH", "Loads a program into upper memory (also LH).",
      "Loads a program into upper memory, where there is some.\r\n\r\n"
      "LOADHIGH [drive:][path]filename [parameters]\r\n"
@@ -76,12 +87,18 @@ constexpr CommandHelpText kHelp[] = {
      "This machine has no upper memory: the program runs where it always does."},
     {"MD", "Makes a directory (also MKDIR).",
      "Makes a directory.\r\n\r\nMKDIR [drive:]path\r\nMD [drive:]path"},
+    {"MORE", "Shows text a screen at a time.",
+     "Shows what it reads a screen at a time.\r\n\r\n"
+     "MORE [drive:][path]filename\r\nMORE < [drive:][path]filename\r\ncommand | MORE\r\n\r\n"
+     "After each screen, \"-- More --\": press a key for the next one, Ctrl+C to stop."},
     {"PATH", "Shows or sets where programs are looked for.",
      "Shows or sets the directories that programs are looked for in.\r\n\r\n"
      "PATH [[drive:]path[;...]]\r\nPATH ;\r\n\r\n"
      "PATH ; clears the list, so that only the current directory is searched.\r\n"
      "PATH alone shows the list."},
-    {"PAUSE", "Waits for a key before going on.", ""},
+    {"PAUSE", "Waits for a key before going on.",
+     "Waits for a key before the batch file goes on.\r\n\r\nPAUSE\r\n\r\n"
+     "It shows \"Press any key to continue . . .\" and waits."},
     {"PROMPT", "Changes the prompt.",
      "Changes the prompt the command interpreter shows.\r\n\r\n"
      "PROMPT [text]\r\n\r\n"
@@ -96,7 +113,8 @@ constexpr CommandHelpText kHelp[] = {
      "PROMPT alone goes back to the usual prompt."},
     {"RD", "Removes an empty directory (also RMDIR).",
      "Removes an empty directory.\r\n\r\nRMDIR [drive:]path\r\nRD [drive:]path"},
-    {"REM", "Marks a comment in a batch file.", ""},
+    {"REM", "Marks a comment in a batch file.",
+     "Marks a comment in a batch file: the line is not run.\r\n\r\nREM [comment]"},
     {"REN", "Renames one or more files (also RENAME).",
      "Renames a file or files.\r\n\r\n"
      "RENAME [drive:][path]filename1 filename2\r\nREN [drive:][path]filename1 filename2\r\n\r\n"
@@ -107,6 +125,8 @@ constexpr CommandHelpText kHelp[] = {
      "  variable   The name of the variable.\r\n"
      "  string     Its new value; nothing after = removes it.\r\n\r\n"
      "SET alone shows all the variables."},
+    {"SHIFT", "Moves the parameters of a batch file down by one.",
+     "Moves the parameters of a batch file down by one: %1 becomes %0, %2 becomes %1,\r\nand so on.\r\n\r\nSHIFT"},
     {"TIME", "Shows the time or sets it.",
      "Shows the time of day, or sets it.\r\n\r\n"
      "TIME [hours:[minutes[:seconds[.hundredths]]][A|P]]\r\n\r\n"

@@ -20,15 +20,6 @@ constexpr int kTabWidth = 8;
 // A screen holds the rows of text and the row of the prompt.
 constexpr int kPageRows = kTextRows - 1;
 
-constexpr std::string_view kUsage =
-    "Shows what it reads a screen at a time.\r\n"
-    "\r\n"
-    "MORE [drive:][path]filename\r\n"
-    "MORE < [drive:][path]filename\r\n"
-    "command | MORE\r\n"
-    "\r\n"
-    "After each screen, \"-- More --\": press a key for the next one, Ctrl+C to stop.\r\n";
-
 // Follows where the text lands on the screen as the console shows it, and asks for a key once a
 // screen's worth of rows has gone by, before the next character would scroll the first of them
 // away. Written elsewhere than the screen, the text goes through whole: there is no one to page
@@ -101,10 +92,6 @@ class Pager {
 
 void CommandMore(CommandContext& ctx) {
   const Arguments a = SplitArguments(ctx.args);
-  if (std::find(a.switches.begin(), a.switches.end(), "?") != a.switches.end()) {
-    ctx.out.Text(kUsage);
-    return;
-  }
   if (!CheckSwitches(a, {}) || !CheckWordCount(a, 0, 1)) return;
   std::string read;
   const std::string* input = ctx.input;

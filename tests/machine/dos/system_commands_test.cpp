@@ -170,7 +170,8 @@ TEST_F(SystemCommandsTest, EveryCommandShowsItsUsage) {
   const char* const names[] = {"BREAK", "CD",   "CHDIR", "CHCP",   "CLS",    "COPY", "CTTY", "DATE",
                                "DEL",   "ERASE", "DIR",  "EXIT",   "HELP",   "LOADHIGH", "LH", "MD",
                                "MKDIR", "PATH", "PROMPT", "RD",    "RMDIR",  "REN",  "RENAME", "SET",
-                               "TIME",  "TYPE", "VER",   "VERIFY", "VOL"};
+                               "TIME",  "TYPE", "VER",   "VERIFY", "VOL",  "CALL", "ECHO", "FOR",
+                               "GOTO",  "IF",   "MORE",  "PAUSE",  "REM",  "SHIFT"};
   for (const char* name : names) {
     ASSERT_NE(FindCommand(name), nullptr) << name;
     const CommandHelpText* help = FindHelpText(name);
