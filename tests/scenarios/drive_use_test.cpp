@@ -278,6 +278,11 @@ TEST_F(DriveUse, ADriveTheShellMayNotWriteIsError70) {
     if (!setpriv) GTEST_SKIP() << "running as root without setpriv to run as another user";
     argv = {setpriv->string(), "--reuid=65534", "--regid=65534", "--clear-groups"};
     fs::permissions(dir.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    // A system whose folders that user cannot reach (a root of its own made private, say) has
+    // nobody to run the program as.
+    std::vector<std::string> version = argv;
+    version.insert(version.end(), {ZEF_BINARY, "--version"});
+    if (RunProgram(version).status != 0) GTEST_SKIP() << "the user nobody cannot run the program here";
   }
   const auto read_only = [](const fs::path& p) { fs::permissions(p, fs::is_directory(p) ? fs::perms(0555) : fs::perms(0444)); };
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(disk)) read_only(e.path());

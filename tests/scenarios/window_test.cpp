@@ -9,7 +9,6 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -136,7 +135,8 @@ TEST(Window, AltGrTextOfAGermanLayoutReachesTheRunDialog) {
 
   TempFolder headless;
   WriteBytes(headless / "script.txt",
-             "click 30 5\nwait 0.5\nshot menu.png\nclick 30 82\nwait 0.5\nshot run.png\ntype \\@[]{}|~\nwait 1\n");
+             "click 30 5\nwait 0.5\nshot menu.png\nmove 30 82\nwait 0.5\nshot hover.png\nclick 30 82\nwait 0.5\n"
+             "shot run.png\ntype \\@[]{}|~\nwait 1\n");
   const Finished f = RunZef({"--headless", "--drive", "C=" + CopySampleDisk(headless / "disk").string(), "--script",
                              (headless / "script.txt").string(), "--screenshot", "end.png"},
                             {}, headless.path());
@@ -151,15 +151,21 @@ TEST(Window, AltGrTextOfAGermanLayoutReachesTheRunDialog) {
   const std::string window = ZefWindow(xdo);
   ASSERT_FALSE(window.empty()) << "no window; the program said: " << zef.err();
   EXPECT_EQ(xdo({"windowfocus", "--sync", window}).status, 0);
-  // File, then Run...: the window shows screen line y at row y * 480 / 350. Each click waits
-  // for the screen it leads to, however slowly the program under test draws it.
+  // File, then Run...: the window shows screen line y at row y * 480 / 350. As a person waits to
+  // see what a move or a click did before the next, each step waits for the screen it leads to,
+  // however slowly the program under test draws it.
   int taken = 0;
-  for (const auto& [x, y, shown] : {std::tuple{"30", "7", "menu.png"}, std::tuple{"30", "113", "run.png"}}) {
-    EXPECT_EQ(xdo({"mousemove", "--window", window, x, y}).status, 0);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(xdo({"click", "1"}).status, 0);
-    EXPECT_EQ(ScreenshotsUntil(ReadPngIndices(headless / shown), dir / "capture", taken, xdo), 0u) << shown;
-  }
+  const auto shows = [&](const char* shot) {
+    EXPECT_EQ(ScreenshotsUntil(ReadPngIndices(headless / shot), dir / "capture", taken, xdo), 0u) << shot;
+  };
+  EXPECT_EQ(xdo({"mousemove", "--window", window, "30", "7"}).status, 0);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(xdo({"click", "1"}).status, 0);
+  shows("menu.png");
+  EXPECT_EQ(xdo({"mousemove", "--window", window, "30", "113"}).status, 0);
+  shows("hover.png");
+  EXPECT_EQ(xdo({"click", "1"}).status, 0);
+  shows("run.png");
   // The keys a person presses on this layout for \ @ [ ] { } | ~, and Alt+Q in between.
   const Finished typed = xdo({"key", "--delay", "50", "ISO_Level3_Shift+ssharp", "ISO_Level3_Shift+q", "alt+q",
                               "ISO_Level3_Shift+8", "ISO_Level3_Shift+9", "ISO_Level3_Shift+7", "ISO_Level3_Shift+0",
