@@ -37,6 +37,7 @@ void Machine::Reset() {
   ports.FlushLog();
   ports = PortBus(host);
   memory.fill(0);
+  facing.Clear();  // its listeners stay: they are the host's
   // The sound output stays: its sink is the host's, and its timeline is the host's clock.
   devices = std::make_unique<Devices>(*this);
 }

@@ -7,6 +7,7 @@
 #include "machine/audio.h"
 #include "machine/clock.h"
 #include "machine/dos/dos.h"
+#include "machine/facing.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
@@ -37,6 +38,7 @@ struct Machine {
   Dos dos;
   PortBus ports;
   AudioOutput audio;
+  Facing facing;  // what the person faces, in words
   std::array<uint8_t, kConventionalMemory> memory{};
   std::unique_ptr<Devices> devices;
 };
