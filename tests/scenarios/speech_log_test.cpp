@@ -67,7 +67,7 @@ TEST_F(SpeechLog, TellsTheRoadOfARequestInOrder) {
 }
 
 // Every way out of a layer closes it: no choice, a cancel, an error box clicked away, a close
-// box, an erased name, and the machine restarting under the question.
+// box, a key, an erased name, and the machine restarting under the question.
 TEST_F(SpeechLog, EveryLayerClosesOnEveryWayOut) {
   const std::string reboot = "wait 0.5\nclick 200 5\nwait 0.3\nclick 200 22\nwait 0.3\n";
   const std::vector<std::string> question = {
@@ -89,6 +89,10 @@ TEST_F(SpeechLog, EveryLayerClosesOnEveryWayOut) {
        Joined({{kDesktop, "File menu. Run...", "Run...", "File menu closed.", "Run dialog. Name:"},
                Spelled("x.zdi"),
                {"Run dialog closed.", "ERROR. File Not Found!", "ERROR closed.", "Desktop closed."}})},
+      {"a text file's window, closed by a key", std::string(kToRun) + "type a.txt\nkey Enter\nwait 1\nkey x\nwait 0.5\n",
+       Joined({{kDesktop, "File menu. Run...", "Run...", "File menu closed.", "Run dialog. Name:"},
+               Spelled("a.txt"),
+               {"Run dialog closed.", "TextEdit v.01.", "TextEdit v.01 closed.", "Desktop closed."}})},
       {"a name typed and taken back", std::string(kToRun) + "type ab\nkey Backspace\nkey Enter\nwait 0.5\n",
        {kDesktop, "File menu. Run...", "Run...", "File menu closed.", "Run dialog. Name:", "a", "b", "b deleted",
         "Run dialog closed.", "Desktop closed."}},
