@@ -59,7 +59,7 @@ struct FacingChange {
   enum class What : uint8_t { Opened, Closed, HighlightMoved, TextChanged };
   What what = What::Opened;
   FacingKind kind = FacingKind::Desktop;
-  std::string sentence;
+  std::string sentence;  // empty when there is nothing to say, as when a lit item goes dark
 };
 
 class Facing {
