@@ -319,6 +319,7 @@ int Main(int argc, char** argv) {
   try {
     WindowOptions window_options;
     window_options.square_pixels = o.square_pixels;
+    window_options.speak = o.speak;
     window_options.clock_start = run.clock_start;
     window = std::make_unique<WindowHost>(window_options);
   } catch (const NoDisplay& e) {
