@@ -1,6 +1,10 @@
 // The window host under a virtual X server, driven as a person would: the pointer moved, Ctrl+F5
 // pressed, the window closed. Its screenshot must be the headless one of the same state.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -135,45 +139,86 @@ TEST_F(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
   EXPECT_EQ(zef.Wait(20s), std::optional<int>(0)) << zef.err();
 }
 
-// Asked to speak where no speech server runs (none at the address given, none that could be
-// started), the window says so in one line and the shell goes on as without speech.
-TEST_F(Window, SpeechWithoutAServerIsOneLineAndTheShellGoesOn) {
+// A speech server that takes connections and never answers them: a socket listening, accepting
+// none, so that a client's first request waits for ever.
+struct SilentSpeechServer {
+  explicit SilentSpeechServer(const fs::path& path) : fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    listening = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                ::listen(fd, 4) == 0;
+  }
+  ~SilentSpeechServer() {
+    if (fd >= 0) ::close(fd);
+  }
+  SilentSpeechServer(const SilentSpeechServer&) = delete;
+  SilentSpeechServer& operator=(const SilentSpeechServer&) = delete;
+  int fd;
+  bool listening = false;
+};
 
+// Asked to speak where no speech server runs (none at the address given, none that could be
+// started), the window says so in one line and the shell goes on; where the server takes the
+// connection and never answers, the shell goes on all the same, and neither a closed window nor
+// an ending signal waits for it.
+TEST_F(Window, SpeechWithoutAnAnsweringServerHoldsUpNothing) {
   // A headless run leaves the window's speech alone.
   TempFolder headless;
   const Finished f = PointerAtTwoHundredByHundred(headless, {"--speak"});
   ASSERT_EQ(f.status, 0) << f.err;
 
-  TempFolder dir;
-  const std::vector<std::string> env = {"DISPLAY=" + server->name(), "SDL_AUDIODRIVER=dummy",
-                                        "ASAN_OPTIONS=detect_leaks=0",
-                                        "SPEECHD_ADDRESS=unix_socket:" + (dir / "no-server").string(),
-                                        "SPEECHD_CMD=" + (dir / "no-such-program").string()};
-  Process zef({ZEF_BINARY, "--speak", "--drive", "C=" + CopySampleDisk(dir / "disk").string()}, env, dir.path());
-  const auto xdo = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), xdotool->string());
-    return RunProgram(args, env);
+  struct Case {
+    const char* name;
+    bool server_listens;
+    int ending_signal;  // 0: the window is closed
+    size_t lines_said;
   };
-  const std::string window = ZefWindow(xdo);
-  ASSERT_FALSE(window.empty()) << "no window; the program said: " << zef.err();
   const std::string said = "zef: --speak: no speech server: ";
-  for (int i = 0; i < 200 && zef.err().find(said) == std::string::npos; ++i) std::this_thread::sleep_for(50ms);
+  for (const Case& c : {Case{"no server", false, 0, 1}, Case{"silent server, window closed", true, 0, 0},
+                        Case{"silent server, SIGTERM", true, SIGTERM, 0}}) {
+    TempFolder dir;
+    std::optional<SilentSpeechServer> silent;
+    if (c.server_listens) {
+      ASSERT_TRUE(silent.emplace(dir / "speech").listening) << c.name;
+    }
+    const std::vector<std::string> env = {"DISPLAY=" + server->name(), "SDL_AUDIODRIVER=dummy",
+                                          "ASAN_OPTIONS=detect_leaks=0",
+                                          "SPEECHD_ADDRESS=unix_socket:" + (dir / "speech").string(),
+                                          "SPEECHD_CMD=" + (dir / "no-such-program").string()};
+    Process zef({ZEF_BINARY, "--speak", "--drive", "C=" + CopySampleDisk(dir / "disk").string()}, env, dir.path());
+    const auto xdo = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), xdotool->string());
+      return RunProgram(args, env);
+    };
+    const std::string window = ZefWindow(xdo);
+    ASSERT_FALSE(window.empty()) << c.name << ": no window; the program said: " << zef.err();
+    for (int i = 0; i < 200 && c.lines_said && zef.err().find(said) == std::string::npos; ++i)
+      std::this_thread::sleep_for(50ms);
 
-  EXPECT_EQ(xdo({"mousemove", "--window", window, "200", "138"}).status, 0);
-  EXPECT_EQ(xdo({"windowfocus", "--sync", window}).status, 0);
-  int taken = 0;
-  EXPECT_EQ(ScreenshotsUntil(ReadPngIndices(headless / "end.png"), dir / "capture", taken, xdo), 0u);
-  ASSERT_TRUE(CloseWindow(server->name(), std::stoul(window)));
-  EXPECT_EQ(zef.Wait(20s), std::optional<int>(0)) << zef.err();
+    EXPECT_EQ(xdo({"mousemove", "--window", window, "200", "138"}).status, 0);
+    EXPECT_EQ(xdo({"windowfocus", "--sync", window}).status, 0);
+    int taken = 0;
+    EXPECT_EQ(ScreenshotsUntil(ReadPngIndices(headless / "end.png"), dir / "capture", taken, xdo), 0u) << c.name;
+    if (c.ending_signal) {
+      ASSERT_EQ(::kill(zef.pid(), c.ending_signal), 0);
+    } else {
+      ASSERT_TRUE(CloseWindow(server->name(), std::stoul(window)));
+    }
+    const int status = c.ending_signal ? 128 + c.ending_signal : 0;
+    EXPECT_EQ(zef.Wait(20s), std::optional<int>(status)) << c.name << ": " << zef.err();
 
-  std::vector<std::string> speech_lines;
-  std::istringstream err(zef.err());
-  for (std::string line; std::getline(err, line);) {
-    if (line.find("--speak") != std::string::npos) speech_lines.push_back(line);
+    std::vector<std::string> speech_lines;
+    std::istringstream err(zef.err());
+    for (std::string line; std::getline(err, line);) {
+      if (line.find("--speak") != std::string::npos) speech_lines.push_back(line);
+    }
+    ASSERT_EQ(speech_lines.size(), c.lines_said) << c.name << ": " << zef.err();
+    for (const std::string& line : speech_lines) {
+      EXPECT_TRUE(line.starts_with(said)) << line;
+      EXPECT_NE(line.find("apt install speech-dispatcher"), std::string::npos) << line;
+    }
   }
-  ASSERT_EQ(speech_lines.size(), 1u) << zef.err();
-  EXPECT_TRUE(speech_lines[0].starts_with(said)) << speech_lines[0];
-  EXPECT_NE(speech_lines[0].find("apt install speech-dispatcher"), std::string::npos) << speech_lines[0];
 }
 
 // On a German keyboard the signs of paths and items come with AltGr (ISO_Level3_Shift): typed so
