@@ -74,7 +74,10 @@ void CatchEndingSignals() {
 void EndBySignalIfAsked() {
   const int signal = g_ending_signal;
   if (signal == 0) return;
-  std::fflush(nullptr);
+  // Our own files are closed by now. Standard output alone, not every stream: a library's stream
+  // still in use on another thread (the speech server's socket, waiting on a server that stopped
+  // answering) would hold the flush for ever.
+  std::fflush(stdout);
   ::signal(signal, SIG_DFL);
   sigset_t just;
   sigemptyset(&just);
@@ -331,6 +334,7 @@ int Main(int argc, char** argv) {
   try {
     WindowOptions window_options;
     window_options.square_pixels = o.square_pixels;
+    window_options.speak = o.speak;
     window_options.clock_start = run.clock_start;
     window = std::make_unique<WindowHost>(window_options);
   } catch (const NoDisplay& e) {

@@ -120,6 +120,9 @@ constexpr OptionRule kRules[] = {
     {"no-mouse", "", "behave as if no mouse driver were installed", TurnOn<&Options::no_mouse>, nullptr},
     {"square-pixels", "", "show the screen with square pixels instead of at 4:3", TurnOn<&Options::square_pixels>,
      nullptr},
+    {"speak", "", "in the window, say each change of the screen aloud through the\n"
+     "desktop's speech server (speech-dispatcher)",
+     TurnOn<&Options::speak>, nullptr},
     {"dos-emulator", "CMD",
      "run real DOS programs in the host command CMD, its words split as a\n"
      "shell splits them, dosbox's -c commands after them (default: dosbox)",

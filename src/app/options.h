@@ -24,6 +24,7 @@ struct Options {
   std::optional<double> time{};                             // seconds since midnight
   bool no_mouse = false;
   bool square_pixels = false;
+  bool speak = false;  // the window says what the person faces, through the speech server
   std::vector<std::string> dos_emulator{};  // the command's words
   bool operator==(const Options&) const = default;
 };

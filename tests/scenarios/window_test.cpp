@@ -1,12 +1,19 @@
 // The window host under a virtual X server, driven as a person would: the pointer moved, Ctrl+F5
 // pressed, the window closed. Its screenshot must be the headless one of the same state.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -64,25 +71,39 @@ Geometry GeometryOf(const std::string& window, const std::function<Finished(std:
   return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
 }
 
-TEST(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
-  const auto xvfb = FindInPath("Xvfb");
-  const auto xdotool = FindInPath("xdotool");
-  if (!xvfb || !xdotool) GTEST_SKIP() << "needs Xvfb and xdotool";
-  const VirtualDisplay display(*xvfb);
-  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+// Each test on a virtual X server of its own, driven with xdotool.
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb = FindInPath("Xvfb");
+    xdotool = FindInPath("xdotool");
+    if (!xvfb || !xdotool) GTEST_SKIP() << "needs Xvfb and xdotool";
+    server = std::make_unique<VirtualDisplay>(*xvfb);
+    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start";
+  }
+  std::optional<fs::path> xvfb, xdotool;
+  std::unique_ptr<VirtualDisplay> server;
+};
 
-  // The state to reach: the pointer at (200, 100) on the sample desktop, as a script puts it.
-  TempFolder headless;
+// The state the window tests reach: the pointer at (200, 100) on the sample desktop, as a headless
+// script puts it, its screen in end.png in `headless`.
+Finished PointerAtTwoHundredByHundred(const TempFolder& headless, std::vector<std::string> options = {}) {
   WriteBytes(headless / "script.txt", "move 200 100\nwait 1\n");
-  const Finished f = RunZef({"--headless", "--drive", "C=" + CopySampleDisk(headless / "disk").string(), "--script",
-                             (headless / "script.txt").string(), "--screenshot", "end.png"},
-                            {}, headless.path());
+  options.insert(options.end(), {"--headless", "--drive", "C=" + CopySampleDisk(headless / "disk").string(), "--script",
+                                 (headless / "script.txt").string(), "--screenshot", "end.png"});
+  return RunZef(options, {}, headless.path());
+}
+
+TEST_F(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
+
+  TempFolder headless;
+  const Finished f = PointerAtTwoHundredByHundred(headless);
   ASSERT_EQ(f.status, 0) << f.err;
   const auto expected = ReadPngIndices(headless / "end.png");
 
   TempFolder dir;
   const fs::path disk = CopySampleDisk(dir / "disk");
-  const std::vector<std::string> env = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+  const std::vector<std::string> env = {"DISPLAY=" + server->name(), "SDL_AUDIODRIVER=dummy",
                                         // the X and SDL libraries keep what they allocate to the end
                                         "ASAN_OPTIONS=detect_leaks=0"};
   Process zef({ZEF_BINARY, "--drive", "C=" + disk.string()}, env, dir.path());
@@ -114,21 +135,99 @@ TEST(Window, ScreenshotOfTheWindowIsTheHeadlessOne) {
   EXPECT_EQ(differ, 0u);
   EXPECT_EQ(ReadPngPalette(shot), ReadPngPalette(headless / "end.png"));
 
-  ASSERT_TRUE(CloseWindow(display.name(), std::stoul(window)));
+  ASSERT_TRUE(CloseWindow(server->name(), std::stoul(window)));
   EXPECT_EQ(zef.Wait(20s), std::optional<int>(0)) << zef.err();
+}
+
+// A speech server that takes connections and never answers them: a socket listening, accepting
+// none, so that a client's first request waits for ever.
+struct SilentSpeechServer {
+  explicit SilentSpeechServer(const fs::path& path) : fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    listening = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                ::listen(fd, 4) == 0;
+  }
+  ~SilentSpeechServer() {
+    if (fd >= 0) ::close(fd);
+  }
+  SilentSpeechServer(const SilentSpeechServer&) = delete;
+  SilentSpeechServer& operator=(const SilentSpeechServer&) = delete;
+  int fd;
+  bool listening = false;
+};
+
+// Asked to speak where no speech server runs (none at the address given, none that could be
+// started), the window says so in one line and the shell goes on; where the server takes the
+// connection and never answers, the shell goes on all the same, and neither a closed window nor
+// an ending signal waits for it.
+TEST_F(Window, SpeechWithoutAnAnsweringServerHoldsUpNothing) {
+  // A headless run leaves the window's speech alone.
+  TempFolder headless;
+  const Finished f = PointerAtTwoHundredByHundred(headless, {"--speak"});
+  ASSERT_EQ(f.status, 0) << f.err;
+
+  struct Case {
+    const char* name;
+    bool server_listens;
+    int ending_signal;  // 0: the window is closed
+    size_t lines_said;
+  };
+  const std::string said = "zef: --speak: no speech server: ";
+  for (const Case& c : {Case{"no server", false, 0, 1}, Case{"silent server, window closed", true, 0, 0},
+                        Case{"silent server, SIGTERM", true, SIGTERM, 0}}) {
+    TempFolder dir;
+    std::optional<SilentSpeechServer> silent;
+    if (c.server_listens) {
+      ASSERT_TRUE(silent.emplace(dir / "speech").listening) << c.name;
+    }
+    const std::vector<std::string> env = {"DISPLAY=" + server->name(), "SDL_AUDIODRIVER=dummy",
+                                          "ASAN_OPTIONS=detect_leaks=0",
+                                          "SPEECHD_ADDRESS=unix_socket:" + (dir / "speech").string(),
+                                          "SPEECHD_CMD=" + (dir / "no-such-program").string()};
+    Process zef({ZEF_BINARY, "--speak", "--drive", "C=" + CopySampleDisk(dir / "disk").string()}, env, dir.path());
+    const auto xdo = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), xdotool->string());
+      return RunProgram(args, env);
+    };
+    const std::string window = ZefWindow(xdo);
+    ASSERT_FALSE(window.empty()) << c.name << ": no window; the program said: " << zef.err();
+    for (int i = 0; i < 200 && c.lines_said && zef.err().find(said) == std::string::npos; ++i)
+      std::this_thread::sleep_for(50ms);
+
+    EXPECT_EQ(xdo({"mousemove", "--window", window, "200", "138"}).status, 0);
+    EXPECT_EQ(xdo({"windowfocus", "--sync", window}).status, 0);
+    int taken = 0;
+    EXPECT_EQ(ScreenshotsUntil(ReadPngIndices(headless / "end.png"), dir / "capture", taken, xdo), 0u) << c.name;
+    if (c.ending_signal) {
+      ASSERT_EQ(::kill(zef.pid(), c.ending_signal), 0);
+    } else {
+      ASSERT_TRUE(CloseWindow(server->name(), std::stoul(window)));
+    }
+    const int status = c.ending_signal ? 128 + c.ending_signal : 0;
+    EXPECT_EQ(zef.Wait(20s), std::optional<int>(status)) << c.name << ": " << zef.err();
+
+    std::vector<std::string> speech_lines;
+    std::istringstream err(zef.err());
+    for (std::string line; std::getline(err, line);) {
+      if (line.find("--speak") != std::string::npos) speech_lines.push_back(line);
+    }
+    ASSERT_EQ(speech_lines.size(), c.lines_said) << c.name << ": " << zef.err();
+    for (const std::string& line : speech_lines) {
+      EXPECT_TRUE(line.starts_with(said)) << line;
+      EXPECT_NE(line.find("apt install speech-dispatcher"), std::string::npos) << line;
+    }
+  }
 }
 
 // On a German keyboard the signs of paths and items come with AltGr (ISO_Level3_Shift): typed so
 // into the Run dialog they reach the shell as the layout gives them, and the left Alt with a
 // letter (a shortcut, not text) types nothing.
-TEST(Window, AltGrTextOfAGermanLayoutReachesTheRunDialog) {
-  const auto xvfb = FindInPath("Xvfb");
-  const auto xdotool = FindInPath("xdotool");
+TEST_F(Window, AltGrTextOfAGermanLayoutReachesTheRunDialog) {
   const auto setxkbmap = FindInPath("setxkbmap");
-  if (!xvfb || !xdotool || !setxkbmap) GTEST_SKIP() << "needs Xvfb, xdotool and setxkbmap";
-  const VirtualDisplay display(*xvfb);
-  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-  const std::vector<std::string> env = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+  if (!setxkbmap) GTEST_SKIP() << "needs setxkbmap";
+  const std::vector<std::string> env = {"DISPLAY=" + server->name(), "SDL_AUDIODRIVER=dummy",
                                         "ASAN_OPTIONS=detect_leaks=0"};
   const Finished layout = RunProgram({setxkbmap->string(), "de"}, env);
   ASSERT_EQ(layout.status, 0) << layout.err;
@@ -175,7 +274,7 @@ TEST(Window, AltGrTextOfAGermanLayoutReachesTheRunDialog) {
   EXPECT_EQ(xdo({"mousemove", "--window", window, "30", "113"}).status, 0);
   EXPECT_EQ(ScreenshotsUntil(ReadPngIndices(headless / "end.png"), dir / "capture", taken, xdo), 0u);
 
-  ASSERT_TRUE(CloseWindow(display.name(), std::stoul(window)));
+  ASSERT_TRUE(CloseWindow(server->name(), std::stoul(window)));
   EXPECT_EQ(zef.Wait(20s), std::optional<int>(0)) << zef.err();
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,6 +23,8 @@
 #include "hosts/window/changed_rects.h"
 #include "hosts/window/picture_scaler.h"
 #include "hosts/window/sdl_keys.h"
+#include "hosts/window/speaker.h"
+#include "hosts/window/speech_dispatcher.h"
 #include "hosts/window/window_compose_cache.h"
 #include "hosts/window/window_manager.h"
 #include "machine/errors.h"
@@ -167,6 +170,8 @@ struct WindowHost::Impl : RealTimeBackend {
   AudioTap tap;
   WavWriter recording;
   bool recording_on = false;
+
+  std::unique_ptr<Speaker> speaker;  // with speech asked for, from the machine's attaching on
 };
 
 WindowHost::Impl::Impl(const WindowOptions& o)
@@ -502,6 +507,13 @@ void WindowHost::Impl::ChooseSink() {
 void WindowHost::Attach(Machine& machine) {
   impl().machine = &machine;
   impl().ChooseSink();
+  if (impl().options.speak && !impl().speaker) {
+    // Without a voice the shell goes on as it would without speech, after one line saying why.
+    impl().speaker = std::make_unique<Speaker>(SpeechDispatcherSink(), [](const std::string& fault) {
+      std::fprintf(stderr, "zef: --speak: %s\n", fault.c_str());
+    });
+    machine.facing.Listen([speaker = impl().speaker.get()](const FacingChange& change) { speaker->Say(change.sentence); });
+  }
 }
 
 void WindowHost::SetAudioTap(AudioTap tap) {

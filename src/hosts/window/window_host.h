@@ -21,6 +21,7 @@ struct WindowOptions {
   bool square_pixels = false;                  // else 640x350 shown at 4:3, as on a monitor
   std::filesystem::path capture = "capture";   // Ctrl+F5 screenshots and Ctrl+F6 recordings
   double clock_start = 0;                      // time of day at start, seconds since midnight
+  bool speak = false;                          // say each change of what the person faces
 };
 
 class WindowHost : public RealTimeHost {
