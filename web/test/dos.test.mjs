@@ -101,6 +101,49 @@ describe('DOS programs in the page', () => {
     assert.equal(difference(await pageScreen(page), headlessScreen([]), leftOut), null, 'the desktop is not back');
   }));
 
+  test('brings back only what the program changed, kept by a reload the moment it lands', limit,
+    () => withOpenPage(world, {}, async (page) => {
+      await putProgram(page, 'prog.exe', { remove: 'OLD.TXT' });
+      // What the drive holds before, and what each file must be after.
+      const files = [
+        ['out.txt', 'KEY=z', 'KEY=k'],     // rewritten with bytes of the same size
+        ['old.txt', 'old', null],          // deleted
+        ['sub/same.dat', Array.from({ length: 256 }, (_, i) => i), 'untouched'],
+        ['prog.exe', null, 'untouched'],
+      ];
+      await page.evaluate((files) => {
+        FS.mkdir('/zef/c/zef/sub');
+        for (const [path, bytes] of files) if (bytes) FS.writeFile('/zef/c/zef/' + path, typeof bytes === 'string' ? bytes : Uint8Array.from(bytes));
+      }, files);
+      const contents = () => page.evaluate((paths) => paths.map((path) => {
+        const full = '/zef/c/zef/' + path;
+        return FS.analyzePath(full).exists ? [Array.from(FS.readFile(full)).join(','), FS.stat(full).mtime.getTime()] : null;
+      }), files.map(([path]) => path));
+      const was = await contents();
+      await page.waitForFunction(() => !window.zef.storage.dirty && !window.zef.storage.syncing, WAIT);
+      // The page goes the moment the program's file is back on the drive in memory.
+      await page.evaluate((path) => {
+        const write = FS.writeFile;
+        FS.writeFile = function (to, ...rest) {
+          const done = write.call(this, to, ...rest);
+          if (to === path) location.reload();
+          return done;
+        };
+      }, OUT);
+      await play(page, RUN);
+      await page.keyboard.type('c:\\zef\\prog.exe');
+      await page.keyboard.press('Enter');
+      await waitForProgramScreen(page);
+      await Promise.all([page.waitForNavigation(WAIT), page.keyboard.press('k')]);
+      await page.waitForFunction(() => window.zef && window.zef.frames > 0, WAIT);
+      const now = await contents();
+      files.forEach(([path, , after], i) => {
+        if (after === null) assert.equal(now[i], null, path + ' was not deleted');
+        else if (after === 'untouched') assert.deepEqual(now[i], was[i], path + ' was written again');
+        else assert.equal(now[i] && String.fromCharCode(...now[i][0].split(',').map(Number)), after, path);
+      });
+    }));
+
   test('ends a program that never ends by the button, keeping what it wrote', limit,
     () => withOpenPage(world, {}, async (page) => {
       await putProgram(page, 'forever.com', { forever: true });
@@ -143,7 +186,7 @@ describe('DOS programs in the page', () => {
   }, async (page) => {
     await play(page, [['click', 320, 300]]);
     assert.ok(page.fetched.some((url) => url.endsWith('/zef2.wasm')), 'the requests were not seen');
-    assert.deepEqual(page.fetched.filter((url) => url.includes('/emulators/')), []);
+    assert.deepEqual(page.fetched.filter((url) => url.includes('/emulators/') || url.endsWith('/dos_worker.js')), []);
     assert.equal(await page.evaluate(() => 'emulators' in window), false);
   }));
 });

@@ -1,11 +1,12 @@
 // A small DOS program for the page's tests, as the bytes of a .COM image (which DOS loads as such
 // under an .EXE name too, having no header): it prints a line, reads a key, and writes OUT.TXT in
 // the current folder holding "KEY=" and the key, then its command tail; then it ends. The one
-// that never ends writes the file first (its key "-") and then loops for good.
+// that never ends writes the file first (its key "-") and then loops for good. One given a file
+// to remove deletes it (in the current folder) before it writes its own.
 export const PRINTED = 'HELLO FROM DOS';
 export const WRITTEN = 'OUT.TXT';
 
-export function dosProgram({ forever = false } = {}) {
+export function dosProgram({ forever = false, remove = null } = {}) {
   const code = [];
   const fixups = [];  // [offset in code, label]: a 16-bit address of the data
   const at = (label) => { fixups.push([code.length, label]); code.push(0, 0); };
@@ -14,6 +15,10 @@ export function dosProgram({ forever = false } = {}) {
   if (!forever) {
     code.push(0xb4, 0x00, 0xcd, 0x16);                              // wait for a key: AL
     code.push(0xa2); at('key');                                     // mov [key], al
+  }
+  if (remove) {
+    code.push(0xb4, 0x41, 0xba); at('remove');                     // delete it
+    code.push(0xcd, 0x21);
   }
   code.push(0xb4, 0x3c, 0x31, 0xc9, 0xba); at('name');              // create OUT.TXT
   code.push(0xcd, 0x21, 0x89, 0xc3);                                // its handle in BX
@@ -31,6 +36,7 @@ export function dosProgram({ forever = false } = {}) {
   put('message', text(PRINTED + '\r\n$'));
   put('name', [...text(WRITTEN), 0]);
   put('data', text('KEY=-'));
+  if (remove) put('remove', [...text(remove), 0]);
   labels.key = labels.data + 4;
   for (const [offset, label] of fixups) {
     code[offset] = labels[label] & 0xff;

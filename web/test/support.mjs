@@ -27,16 +27,17 @@ export function browserPath() {
   throw new Error('no Chromium: install chromium-headless-shell');
 }
 
-// The page's server and a browser. A browser that cannot start rejects with its reason, and the
-// server is closed again, so that nothing is left to keep the process alive.
-export async function start() {
+// The page's server (of the built page, or of another folder) and a browser. A browser that
+// cannot start rejects with its reason, and the server is closed again, so that nothing is left
+// to keep the process alive.
+export async function start(folder = PAGE_FOLDER) {
   const executablePath = browserPath();
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-default-apps',
     '--disable-sync', '--no-first-run', '--no-default-browser-check', '--disable-gpu',
     '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   if (executablePath.endsWith('/chromium')) args.push('--headless=new');
-  const { server, url } = await serve(PAGE_FOLDER);
+  const { server, url } = await serve(folder);
   try {
     const browser = await puppeteer.launch({ executablePath, args, headless: true, timeout: LAUNCH_MILLIS });
     return { server, url, browser };
