@@ -234,12 +234,13 @@ export function readPaletteIndices(file) {
 export function printSizes(folder, names) {
   const kb = (n) => (n / 1024).toFixed(1) + ' KiB';
   let raw = 0, packed = 0;
+  const width = Math.max(17, ...names.map((name) => name.length));
   for (const name of [...names].sort()) {
     const bytes = readFileSync(join(folder, name));
     const gz = gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
     packed += gz;
-    console.log(`  ${name.padEnd(17)} ${kb(bytes.length).padStart(10)} ${kb(gz).padStart(10)}`);
+    console.log(`  ${name.padEnd(width)} ${kb(bytes.length).padStart(10)} ${kb(gz).padStart(10)}`);
   }
-  console.log(`  ${'all'.padEnd(17)} ${kb(raw).padStart(10)} ${kb(packed).padStart(10)}`);
+  console.log(`  ${'all'.padEnd(width)} ${kb(raw).padStart(10)} ${kb(packed).padStart(10)}`);
 }
