@@ -67,9 +67,10 @@
     return state.loading;
   }
 
-  // A worker of the emulator's own, spoken to through the package's protocol, and the page's own
-  // question (what changed on the drives) beside it. stop() ends the worker and frees its memory.
-  function startWorker(module) {
+  // A worker of the emulator's own, spoken to through the package's protocol, given the drives
+  // (their folders, and their files as [path, bytes], handed over) in one message, and asked in
+  // one what changed on them. stop() ends the worker and frees its memory.
+  function startWorker(module, drives) {
     const worker = new Worker(WORKER);
     const sessionId = 'zef-' + ++state.sessions;
     let handler = null, asked = 0, failed;
@@ -105,6 +106,7 @@
       exit: () => worker.terminate(),
     };
     worker.postMessage({ name: 'wc-install', props: { module, sessionId } });
+    worker.postMessage({ name: 'zef-drives', props: drives }, drives.files.map(([, bytes]) => bytes.buffer));
     return {
       transport,
       failure,
@@ -144,30 +146,24 @@
   function cameBack(drive, answer) {
     const top = folderOf(drive.letter), inside = top + '/';
     const files = new Set(), folders = [], changed = new Map();
-    // A drive with nothing on it went in with a placeholder, which is not the drive's.
-    const own = (path) => !(path === '.zef' && drive.files.size === 0);
     let found = false;
     for (const [path, isFolder] of answer.tree) {
       if (path === top) found = found || isFolder;
       if (!path.startsWith(inside)) continue;
       const rel = path.slice(inside.length);
       if (isFolder) folders.push(rel);
-      else if (own(rel)) files.add(rel);
+      else files.add(rel);
     }
     // A drive that is not there did not come back: nothing of it is taken for deleted.
     if (!found) throw new Error('drive ' + drive.letter + ': did not come back from the DOS emulator');
-    for (const [path, bytes] of answer.changed) {
-      const rel = path.slice(inside.length);
-      if (path.startsWith(inside) && own(rel)) changed.set(rel, bytes);
-    }
+    for (const [path, bytes] of answer.changed) if (path.startsWith(inside)) changed.set(path.slice(inside.length), bytes);
     return { drive, files, folders, changed };
   }
   const folderOf = (letter) => 'drive_' + letter.toLowerCase();
 
-  function autoexec(drives, command, emptyFolders) {
+  function autoexec(drives, command) {
     const lines = ['@echo off'];
     for (const { letter } of drives) lines.push(`mount ${letter} ${folderOf(letter)} >nul`);
-    for (const path of emptyFolders) lines.push('md ' + path + ' >nul');
     for (const { letter, current } of [...drives].reverse()) lines.push(letter + ':', 'cd ' + (current || '\\'));
     lines.push('cls', command, ENDED);
     return ['[sdl]', 'autolock=false', '[cpu]', 'cycles=max', '[autoexec]', ...lines, ''].join('\n');
@@ -319,23 +315,15 @@
     try {
       const { emulators, module } = await loadEmulator();
       // The files' bytes go to the worker (copies, read for it); the page keeps their names.
-      const init = [];
-      const empty = [];
+      const folders = [], files = [];
       for (const drive of before) {
-        const folder = folderOf(drive.letter);
-        for (const [path, contents] of drive.files) init.push({ path: folder + '/' + path, contents });
-        for (const path of drive.folders) {
-          if (![...drive.files.keys()].some((file) => file.startsWith(path + '/'))) {
-            empty.push(drive.letter + ':\\' + path.replaceAll('/', '\\'));
-          }
-        }
-        // A drive with nothing on it still needs its folder.
-        if (drive.files.size === 0 && drive.folders.length === 0) init.push({ path: folder + '/.zef', contents: new Uint8Array() });
+        const top = folderOf(drive.letter);
+        folders.push(top, ...drive.folders.map((path) => top + '/' + path));
+        for (const [path, contents] of drive.files) files.push([top + '/' + path, contents]);
         drive.files = new Set(drive.files.keys());
       }
-      const conf = autoexec(drives, command, empty.filter((path) => !empty.some((other) => other.startsWith(path + '\\'))));
-      link = startWorker(module);
-      const ci = await withTimeout(Promise.race([emulators.backend([conf, ...init], link.transport, {}), link.failure]),
+      link = startWorker(module, { folders, files });
+      const ci = await withTimeout(Promise.race([emulators.backend([autoexec(drives, command)], link.transport, {}), link.failure]),
         START_MILLIS, 'The DOS emulator');
       let finish;
       const ended = new Promise((resolve) => { finish = resolve; });

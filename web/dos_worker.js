@@ -1,14 +1,16 @@
 // The DOS emulator's worker: the emulator's own script (emulators/wdosbox.js, as it comes) and,
-// heard before it, the page's one question of its own: which files on the drives the program
-// made, changed or deleted. When the emulator is told to run (the drives' files all in, nothing
-// of the autoexec run yet) every file's size and a hash of its bytes are noted; asked later, the
-// worker answers in one message with the drives' paths as they are and the bytes of the files
-// that are new or differ in size or hash, so that unchanged files never travel back.
+// heard before it, two messages of the page's own. The drives come in one message, every file
+// and folder of them, and are written in when the emulator is told to run, before it does; then
+// every file's size and a hash of its bytes are noted. Asked later which files the program made,
+// changed or deleted, the worker answers in one message with the drives' paths as they are and
+// the bytes of the files that are new or differ in size or hash, so that unchanged files never
+// travel back.
 'use strict';
 
 (function () {
   const HOME = '/home/web_user';
   const OWN = '.jsdos';  // the emulator's own settings, no drive's
+  let drives = null;     // { folders, files: [[path, bytes]] } from the page, until written in
   let started = null;    // path -> [size, hash] when the emulator was told to run
 
   // Two 32-bit lanes over the bytes (FNV-1a and a multiply-rotate), as one string.
@@ -42,6 +44,12 @@
     return found;
   }
 
+  function writeDrives(FS) {
+    for (const path of drives.folders) FS.mkdirTree(HOME + '/' + path);
+    for (const [path, bytes] of drives.files) FS.writeFile(HOME + '/' + path, bytes);
+    drives = null;
+  }
+
   function noteStart(FS) {
     started = new Map();
     for (const [path, size] of walk(FS)) {
@@ -67,7 +75,10 @@
     const data = event.data;
     if (!data || !data.props) return;
     const FS = self.Module && self.Module.FS;
-    if (data.name === 'wc-run' && FS) {
+    if (data.name === 'zef-drives') {
+      drives = data.props;
+    } else if (data.name === 'wc-run' && FS) {
+      if (drives) writeDrives(FS);
       noteStart(FS);
     } else if (data.name === 'zef-changes') {
       let answer;

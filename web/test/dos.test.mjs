@@ -112,6 +112,7 @@ describe('DOS programs in the page', () => {
         ['prog.exe', null, 'untouched'],
       ];
       await page.evaluate((files) => {
+        FS.mkdir('/zef/c/zef/empty');
         FS.mkdir('/zef/c/zef/sub');
         for (const [path, bytes] of files) if (bytes) FS.writeFile('/zef/c/zef/' + path, typeof bytes === 'string' ? bytes : Uint8Array.from(bytes));
       }, files);
@@ -142,6 +143,7 @@ describe('DOS programs in the page', () => {
         else if (after === 'untouched') assert.deepEqual(now[i], was[i], path + ' was written again');
         else assert.equal(now[i] && String.fromCharCode(...now[i][0].split(',').map(Number)), after, path);
       });
+      assert.ok(await page.evaluate(() => FS.isDir(FS.stat('/zef/c/zef/empty').mode)), 'the empty folder is gone');
     }));
 
   // The emulator's own timing moves its tone's pitch by some per cent: a sound taken at the wrong
