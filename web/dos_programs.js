@@ -256,17 +256,14 @@
     return () => { for (const [name, handler] of handlers) document.removeEventListener(name, handler, true); };
   }
 
+  let image = null;  // the program's frame, kept for the next program of its size
   function showFrames(ci) {
     const canvas = page.canvas, context = canvas.getContext('2d');
-    let image = null;
     ci.events().onFrame((rgb, rgba) => {
       const width = ci.width(), height = ci.height();
       if (!width || !height) return;
-      if (!image || image.width !== width || image.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-        image = context.createImageData(width, height);
-      }
+      if (canvas.width !== width || canvas.height !== height) [canvas.width, canvas.height] = [width, height];
+      if (!image || image.width !== width || image.height !== height) image = context.createImageData(width, height);
       const out = image.data;
       if (rgba) {
         out.set(rgba.subarray(0, out.length));
