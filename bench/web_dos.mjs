@@ -13,11 +13,14 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { parseArgs } from 'node:util';
 import { PAGE_FOLDER, openPage, play, printSizes, start, stop } from '../web/test/support.mjs';
 import { dosProgram } from '../web/test/dos_program.mjs';
 
-const { values: options } = parseArgs({ options: { rounds: { type: 'string', default: '5' }, against: { type: 'string' } } });
+const option = (name) => {
+  const at = process.argv.indexOf('--' + name);
+  return at > 0 ? process.argv[at + 1] : undefined;
+};
+const options = { rounds: option('rounds'), against: option('against') };
 const ROUNDS = Math.max(1, Number(options.rounds) || 5);
 const WARM = 5;
 const RUN = [['click', 30, 5], ['click', 30, 82]];
