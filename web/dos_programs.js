@@ -1,22 +1,27 @@
 // Real DOS programs in the page: DOSBox compiled to WebAssembly (the npm package emulators, which
 // the build copies into the folder emulators beside the page, with its licence), fetched only
-// when the first program starts. The shell's drives go in, each at its own letter, the autoexec
-// goes to the drive and folders the program was started from and runs it by its DOS name with
-// its arguments; its screen takes the canvas and the keyboard and pointer go to it. When it ends
-// (or "End program" or Ctrl+F9 ends it) the files it made, changed or deleted come back onto the
-// drives, and the emulator is stopped. Every call into the emulator has a time limit: a failure
-// is said on the screen until a key or a click, and leaves the drives as they were.
+// when the first program starts and compiled once for all the programs after it. Each program
+// gets a worker of its own (dos_worker.js), stopped when it ends, which frees its memory. The
+// shell's drives go in, each at its own letter, the autoexec goes to the drive and folders the
+// program was started from and runs it by its DOS name with its arguments; its screen takes the
+// canvas and the keyboard and pointer go to it. When it ends (or "End program" or Ctrl+F9 ends
+// it) the worker answers in one message with the files it made, changed or deleted, which come
+// back onto the drives in memory, and their write to storage begins before the shell goes on.
+// Every call into the emulator has a time limit: a failure is said on the screen until a key or
+// a click, and leaves the drives as they were.
 'use strict';
 
 (function () {
-  const SCRIPT = 'emulators/emulators.js';
+  const SCRIPT = 'emulators/emulators.js';  // the package's side in the page: its protocol
+  const WASM = 'emulators/wdosbox.wasm';
+  const WORKER = 'dos_worker.js';
   const LOAD_MILLIS = 20000;    // the emulator's script and its WebAssembly
   const START_MILLIS = 20000;   // DOSBox to start with the drives
-  const CALL_MILLIS = 10000;    // one call into it: the file tree, a file, stopping it
+  const CALL_MILLIS = 10000;    // one call into it: what changed on the drives
   const ENDED = 'rem ZEF-ENDED';  // the autoexec's line after the program: it has ended
   const END_KEY = 'F9';         // with Ctrl: ends the program, as the button does
 
-  const state = { loading: null, running: null, runs: 0, lastFrameAt: null, startedAt: null };
+  const state = { loading: null, running: null, runs: 0, sessions: 0, lastFrameAt: null, startedAt: null };
 
   function withTimeout(promise, millis, what) {
     let timer;
@@ -26,22 +31,95 @@
     return Promise.race([promise, late]).finally(() => clearTimeout(timer));
   }
 
-  function loadEmulator() {
+  function loadScript() {
     if (window.emulators) return Promise.resolve(window.emulators);
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = SCRIPT;
+      script.onload = () => (window.emulators ? resolve(window.emulators) : reject(new Error('no emulator in ' + SCRIPT)));
+      script.onerror = () => {
+        script.remove();
+        reject(new Error(SCRIPT + ' could not be loaded'));
+      };
+      document.head.appendChild(script);
+    });
+  }
+  // Compiled as it downloads where the server says it is WebAssembly, from its bytes elsewhere.
+  async function compileEmulator() {
+    let response;
+    try {
+      response = await fetch(WASM);
+    } catch (error) {
+      throw new Error(WASM + ' could not be loaded');
+    }
+    if (!response.ok) throw new Error(WASM + ' could not be loaded (' + response.status + ')');
+    const type = response.headers.get('content-type') || '';
+    if (WebAssembly.compileStreaming && /^application\/wasm\b/.test(type)) return WebAssembly.compileStreaming(response);
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+  // The package's protocol and the emulator's compiled module, once for the page.
+  function loadEmulator() {
     if (!state.loading) {
-      state.loading = withTimeout(new Promise((resolve, reject) => {
-        const script = document.createElement('script');
-        script.src = SCRIPT;
-        script.onload = () => (window.emulators ? resolve(window.emulators) : reject(new Error('no emulator in ' + SCRIPT)));
-        script.onerror = () => reject(new Error(SCRIPT + ' could not be loaded'));
-        document.head.appendChild(script);
-      }), LOAD_MILLIS, 'The DOS emulator').then((emulators) => {
-        emulators.pathPrefix = SCRIPT.slice(0, SCRIPT.lastIndexOf('/') + 1);
-        return emulators;
-      });
+      state.loading = withTimeout(Promise.all([loadScript(), compileEmulator()]), LOAD_MILLIS, 'The DOS emulator')
+        .then(([emulators, module]) => ({ emulators, module }));
       state.loading.catch(() => { state.loading = null; });
     }
     return state.loading;
+  }
+
+  // A worker of the emulator's own, spoken to through the package's protocol, given the drives
+  // (their folders, and their files as [path, bytes], handed over) in one message, and asked in
+  // one what changed on them. stop() ends the worker and frees its memory.
+  function startWorker(module, drives) {
+    const worker = new Worker(WORKER);
+    const sessionId = 'zef-' + ++state.sessions;
+    let handler = null, asked = 0, failed;
+    const early = [], waiting = new Map();
+    const failure = new Promise((_, reject) => { failed = reject; });
+    failure.catch(() => {});
+    worker.onerror = (event) => {
+      event.preventDefault();
+      console.warn('zef: the DOS emulator\'s worker:', event.message);
+      failed(new Error('its worker failed (' + (event.message || 'no reason given') + ')'));
+    };
+    worker.onmessage = (event) => {
+      const data = event.data;
+      if (!data || data.name === undefined) return;
+      if (data.name === 'zef-changes') {
+        const answer = waiting.get(data.props.asked);
+        waiting.delete(data.props.asked);
+        if (answer) answer(data.props);
+      } else if (handler) {
+        handler(data.name, data.props);
+      } else {
+        early.push(data);
+      }
+    };
+    const transport = {
+      sessionId,
+      net: null,
+      sendMessageToServer: (name, props, transfer) => worker.postMessage({ name, props }, transfer || []),
+      initMessageHandler(next) {
+        handler = next;
+        for (const data of early.splice(0)) handler(data.name, data.props);
+      },
+      exit: () => worker.terminate(),
+    };
+    worker.postMessage({ name: 'wc-install', props: { module, sessionId } });
+    worker.postMessage({ name: 'zef-drives', props: drives }, drives.files.map(([, bytes]) => bytes.buffer));
+    return {
+      transport,
+      failure,
+      // Resolves with { tree: [[path, isFolder]], changed: [[path, bytes]] }, or { error }.
+      changes() {
+        const id = ++asked;
+        return new Promise((resolve) => {
+          waiting.set(id, resolve);
+          worker.postMessage({ name: 'zef-changes', props: { asked: id } });
+        });
+      },
+      stop: () => worker.terminate(),
+    };
   }
 
   // --- The drives: what goes in, and what comes back ---
@@ -63,24 +141,29 @@
     })(root, '');
     return { files, folders };
   }
-  function emulatorTree(node, rel, files, folders) {
-    for (const child of node.nodes || []) {
-      const inside = rel ? rel + '/' + child.name : child.name;
-      if (child.nodes) {
-        folders.push(inside);
-        emulatorTree(child, inside, files, folders);
-      } else {
-        files.push(inside);
-      }
+  // What came back of one drive from the worker's answer: its files, its folders (each after the
+  // one it is in) and the bytes of those that are new or changed, by path from the drive's root.
+  function cameBack(drive, answer) {
+    const top = folderOf(drive.letter), inside = top + '/';
+    const files = new Set(), folders = [], changed = new Map();
+    let found = false;
+    for (const [path, isFolder] of answer.tree) {
+      if (path === top) found = found || isFolder;
+      if (!path.startsWith(inside)) continue;
+      const rel = path.slice(inside.length);
+      if (isFolder) folders.push(rel);
+      else files.add(rel);
     }
+    // A drive that is not there did not come back: nothing of it is taken for deleted.
+    if (!found) throw new Error('drive ' + drive.letter + ': did not come back from the DOS emulator');
+    for (const [path, bytes] of answer.changed) if (path.startsWith(inside)) changed.set(path.slice(inside.length), bytes);
+    return { drive, files, folders, changed };
   }
-  const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
   const folderOf = (letter) => 'drive_' + letter.toLowerCase();
 
-  function autoexec(drives, command, emptyFolders) {
+  function autoexec(drives, command) {
     const lines = ['@echo off'];
     for (const { letter } of drives) lines.push(`mount ${letter} ${folderOf(letter)} >nul`);
-    for (const path of emptyFolders) lines.push('md ' + path + ' >nul');
     for (const { letter, current } of [...drives].reverse()) lines.push(letter + ':', 'cd ' + (current || '\\'));
     lines.push('cls', command, ENDED);
     return ['[sdl]', 'autolock=false', '[cpu]', 'cycles=max', '[autoexec]', ...lines, ''].join('\n');
@@ -173,17 +256,14 @@
     return () => { for (const [name, handler] of handlers) document.removeEventListener(name, handler, true); };
   }
 
+  let image = null;  // the program's frame, kept for the next program of its size
   function showFrames(ci) {
     const canvas = page.canvas, context = canvas.getContext('2d');
-    let image = null;
     ci.events().onFrame((rgb, rgba) => {
       const width = ci.width(), height = ci.height();
       if (!width || !height) return;
-      if (!image || image.width !== width || image.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-        image = context.createImageData(width, height);
-      }
+      if (canvas.width !== width || canvas.height !== height) [canvas.width, canvas.height] = [width, height];
+      if (!image || image.width !== width || image.height !== height) image = context.createImageData(width, height);
       const out = image.data;
       if (rgba) {
         out.set(rgba.subarray(0, out.length));
@@ -228,25 +308,20 @@
     state.startedAt = performance.now();
     state.firstFrameAt = null;
     const before = drives.map((drive) => ({ ...drive, ...driveTree(drive.root) }));
-    let ci = null, starting = null, ran = 0, stopListening = () => {};
+    let link = null, ran = 0, stopListening = () => {};
     try {
-      const emulators = await loadEmulator();
-      const init = [];
-      const empty = [];
+      const { emulators, module } = await loadEmulator();
+      // The files' bytes go to the worker (copies, read for it); the page keeps their names.
+      const folders = [], files = [];
       for (const drive of before) {
-        const folder = folderOf(drive.letter);
-        for (const [path, contents] of drive.files) init.push({ path: folder + '/' + path, contents: contents.slice() });
-        for (const path of drive.folders) {
-          if (![...drive.files.keys()].some((file) => file.startsWith(path + '/'))) {
-            empty.push(drive.letter + ':\\' + path.replaceAll('/', '\\'));
-          }
-        }
-        // A drive with nothing on it still needs its folder.
-        if (drive.files.size === 0 && drive.folders.length === 0) init.push({ path: folder + '/.zef', contents: new Uint8Array() });
+        const top = folderOf(drive.letter);
+        folders.push(top, ...drive.folders.map((path) => top + '/' + path));
+        for (const [path, contents] of drive.files) files.push([top + '/' + path, contents]);
+        drive.files = new Set(drive.files.keys());
       }
-      const conf = autoexec(drives, command, empty.filter((path) => !empty.some((other) => other.startsWith(path + '\\'))));
-      starting = emulators.dosboxWorker([conf, ...init]);
-      ci = await withTimeout(starting, START_MILLIS, 'The DOS emulator');
+      link = startWorker(module, { folders, files });
+      const ci = await withTimeout(Promise.race([emulators.backend([autoexec(drives, command)], link.transport, {}), link.failure]),
+        START_MILLIS, 'The DOS emulator');
       let finish;
       const ended = new Promise((resolve) => { finish = resolve; });
       const running = { ci, end: () => finish('ended') };
@@ -261,58 +336,49 @@
       page.endButton.onclick = () => { page.endButton.blur(); running.end(); };
       const how = await ended;
       page.endButton.hidden = true;
+      page.endButton.onclick = null;
       stopListening();
       stopListening = () => {};
       state.endedAt = performance.now();
+      // All that comes back is in hand before any of it is written: a failure changes nothing.
+      const answer = await withTimeout(link.changes(), CALL_MILLIS, 'The DOS emulator');
+      if (answer.error) throw new Error(answer.error);
+      const after = before.map((drive) => cameBack(drive, answer));
+      // The drives in memory first, then their write to storage, begun at once (so that a page
+      // closed from here on still keeps them) and finished while the shell goes on.
+      for (const back of after) putBack(back);
+      page.keep();
+      link.stop();
+      ran = 1;
       // At the prompt the last screen stays to be read, until a key or a click.
       if (atPrompt && how === 'done') {
         tellOnScreen('The program has ended. Press a key to return to the shell.');
         await untilKeyOrClick();
         tellOnScreen('');
       }
-      // All that comes back is read before any of it is written: a failure changes nothing.
-      const tree = await withTimeout(ci.fsTree(), CALL_MILLIS, 'The DOS emulator');
-      const after = [];
-      for (const drive of before) {
-        // A drive that is not there did not come back: nothing of it is taken for deleted.
-        const node = ((tree && tree.nodes) || []).find((n) => n.name === folderOf(drive.letter) && n.nodes);
-        if (!node) throw new Error('drive ' + drive.letter + ': did not come back from the DOS emulator');
-        const files = [], folders = [];
-        emulatorTree(node, '', files, folders);
-        const contents = new Map();
-        for (const path of files) {
-          if (path === '.zef' && drive.files.size === 0) continue;
-          contents.set(path, await withTimeout(ci.fsReadFile(folderOf(drive.letter) + '/' + path), CALL_MILLIS, 'The DOS emulator'));
-        }
-        after.push({ drive, files: contents, folders });
-      }
-      for (const { drive, files, folders } of after) putBack(drive, files, folders);
-      ran = 1;
     } catch (error) {
       console.warn('zef:', error);
       page.endButton.hidden = true;
+      page.endButton.onclick = null;
       stopListening();
+      if (link) link.stop();
       tellOnScreen('Cannot run ' + command.split(' ')[0] + ': ' + error.message + '. Press a key.');
       await untilKeyOrClick();
       tellOnScreen('');
     } finally {
       state.running = null;
-      // Stopped, its worker and memory gone, while the shell goes on; one that starts after its
-      // time is stopped then.
-      if (ci) withTimeout(ci.exit(), CALL_MILLIS, 'The DOS emulator').catch((error) => console.warn('zef:', error));
-      else if (starting) starting.then((late) => late.exit(), () => {}).catch(() => {});
       ++state.runs;
       page.restore();
-      await page.keep();
       state.backAt = performance.now();
     }
     return ran;
   }
 
-  // Writes what differs onto the drive: folders made, files written, files and then folders
-  // (the deepest first) that the program removed.
+  // Writes what differs onto the drive: files the program removed, then folders (the deepest
+  // first), folders made, and files written. Removals go first, so that a file deleted and made
+  // again under its name in other letters is kept.
   // New names are written in lower case, as the shell makes them.
-  function putBack(drive, files, folders) {
+  function putBack({ drive, files, folders, changed }) {
     const root = drive.root;
     const had = new Set(drive.folders);
     const named = new Map();
@@ -322,17 +388,14 @@
       const inParent = parent ? (named.get(parent) || parent) + '/' : '';
       return inParent + (had.has(path) || drive.files.has(path) ? name : name.toLowerCase());
     };
+    for (const path of drive.files) if (!files.has(path)) FS.unlink(root + '/' + path);
+    const kept = new Set(folders);
+    for (const path of [...drive.folders].reverse()) if (!kept.has(path)) FS.rmdir(root + '/' + path);
     for (const path of folders) {
       named.set(path, hostPath(path));
       if (!had.has(path)) FS.mkdir(root + '/' + named.get(path));
     }
-    for (const [path, contents] of files) {
-      const old = drive.files.get(path);
-      if (!old || !sameBytes(old, contents)) FS.writeFile(root + '/' + hostPath(path), contents);
-    }
-    for (const path of drive.files.keys()) if (!files.has(path)) FS.unlink(root + '/' + path);
-    const kept = new Set(folders);
-    for (const path of [...drive.folders].reverse()) if (!kept.has(path)) FS.rmdir(root + '/' + path);
+    for (const [path, contents] of changed) FS.writeFile(root + '/' + hostPath(path), contents);
   }
 
   window.ZefDos = {

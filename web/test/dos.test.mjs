@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { CLOCK, LAUNCH_MILLIS, TEST_MILLIS, difference, headlessScreen, load, pageScreen, play, start, stop, withOpenPage } from './support.mjs';
-import { WRITTEN, dosProgram } from './dos_program.mjs';
+import { TONE_HERTZ, WRITTEN, dosProgram } from './dos_program.mjs';
 
 const DOS_SHELL = [['click', 5, 5], ['click', 30, 42]];
 const RUN = [['click', 30, 5], ['click', 30, 82]];
@@ -101,6 +101,117 @@ describe('DOS programs in the page', () => {
     assert.equal(difference(await pageScreen(page), headlessScreen([]), leftOut), null, 'the desktop is not back');
   }));
 
+  test('brings back only what the program changed, kept by a reload the moment it lands', limit,
+    () => withOpenPage(world, {}, async (page) => {
+      await putProgram(page, 'prog.exe', { remove: 'OLD.TXT' });
+      // What the drive holds before, and what each file must be after.
+      const files = [
+        ['out.txt', 'KEY=z', 'KEY=k'],     // rewritten with bytes of the same size
+        ['old.txt', 'old', null],          // deleted
+        ['sub/same.dat', Array.from({ length: 256 }, (_, i) => i), 'untouched'],
+        ['prog.exe', null, 'untouched'],
+      ];
+      await page.evaluate((files) => {
+        FS.mkdir('/zef/c/zef/empty');
+        FS.mkdir('/zef/c/zef/sub');
+        for (const [path, bytes] of files) if (bytes) FS.writeFile('/zef/c/zef/' + path, typeof bytes === 'string' ? bytes : Uint8Array.from(bytes));
+      }, files);
+      const contents = () => page.evaluate((paths) => paths.map((path) => {
+        const full = '/zef/c/zef/' + path;
+        return FS.analyzePath(full).exists ? [Array.from(FS.readFile(full)).join(','), FS.stat(full).mtime.getTime()] : null;
+      }), files.map(([path]) => path));
+      const was = await contents();
+      await page.waitForFunction(() => !window.zef.storage.dirty && !window.zef.storage.syncing, WAIT);
+      // The page goes the moment the program's file is back on the drive in memory.
+      await page.evaluate((path) => {
+        const write = FS.writeFile;
+        FS.writeFile = function (to, ...rest) {
+          const done = write.call(this, to, ...rest);
+          if (to === path) location.reload();
+          return done;
+        };
+      }, OUT);
+      await play(page, RUN);
+      await page.keyboard.type('c:\\zef\\prog.exe');
+      await page.keyboard.press('Enter');
+      await waitForProgramScreen(page);
+      await Promise.all([page.waitForNavigation(WAIT), page.keyboard.press('k')]);
+      await page.waitForFunction(() => window.zef && window.zef.frames > 0, WAIT);
+      const now = await contents();
+      files.forEach(([path, , after], i) => {
+        if (after === null) assert.equal(now[i], null, path + ' was not deleted');
+        else if (after === 'untouched') assert.deepEqual(now[i], was[i], path + ' was written again');
+        else assert.equal(now[i] && String.fromCharCode(...now[i][0].split(',').map(Number)), after, path);
+      });
+      assert.ok(await page.evaluate(() => FS.isDir(FS.stat('/zef/c/zef/empty').mode)), 'the empty folder is gone');
+    }));
+
+  // The emulator's own timing moves its tone's pitch by some per cent: a sound taken at the wrong
+  // rate, or one channel read as two, is off by half or twice.
+  test('the program\'s tone reaches the page\'s sound near its pitch', limit, () => withOpenPage(world, {}, async (page) => {
+    await putProgram(page, 'prog.exe', { tone: true });
+    await play(page, RUN);
+    await page.waitForFunction(() => window.zef.audio.node, WAIT);
+    // What the page's worklet is given, its first channel.
+    await page.evaluate(() => {
+      const heard = (window.heard = []);
+      const port = window.zef.audio.node.port, post = port.postMessage.bind(port);
+      port.postMessage = (message, transfer) => {
+        const block = message.held || message;
+        for (let i = 0; i < block.length; i += 2) heard.push(block[i]);
+        post(message, transfer);
+      };
+    });
+    await page.keyboard.type('c:\\zef\\prog.exe');
+    const frames = await page.evaluate(() => window.zef.frames);
+    await page.keyboard.press('Enter');
+    await waitForProgramScreen(page);
+    const rate = await page.evaluate(() => ZEF_HOST.sampleRate);
+    // Half a second, from a tenth of a second after the tone starts.
+    const [skip, take] = [rate / 10, rate / 2];
+    await page.waitForFunction((skip, take) => {
+      const start = window.heard.findIndex((v) => Math.abs(v) > 0.01);
+      return start >= 0 && window.heard.length - start >= skip + take;
+    }, WAIT, skip, take);
+    const samples = await page.evaluate((skip, take) => {
+      const start = window.heard.findIndex((v) => Math.abs(v) > 0.01) + skip;
+      return window.heard.slice(start, start + take);
+    }, skip, take);
+    await page.keyboard.press('k');
+    await waitForShell(page, frames);
+    const low = Math.min(...samples), high = Math.max(...samples), middle = (low + high) / 2;
+    assert.ok(high - low > 0.05, `the tone is too quiet to hear (${low} to ${high})`);
+    let crossings = 0;
+    for (let i = 1; i < samples.length; ++i) if ((samples[i - 1] < middle) !== (samples[i] < middle)) ++crossings;
+    const hertz = crossings / 2 / (samples.length / rate);
+    assert.ok(Math.abs(hertz - TONE_HERTZ) < TONE_HERTZ * 0.1, `the tone came out at ${hertz.toFixed(0)} Hz`);
+  }));
+
+  test('the pointer reaches the program: a click where it lands', limit, () => withOpenPage(world, {}, async (page) => {
+    await putProgram(page, 'prog.exe', { pointer: true });
+    await play(page, RUN);
+    await page.keyboard.type('c:\\zef\\prog.exe');
+    const frames = await page.evaluate(() => window.zef.frames);
+    await page.keyboard.press('Enter');
+    await waitForProgramScreen(page);
+    const r = await page.$eval('#screen', (canvas) => {
+      const b = canvas.getBoundingClientRect();
+      return { left: b.left, top: b.top, width: b.width, height: b.height };
+    });
+    // Moved there first, as a hand does, then clicked.
+    const [fx, fy] = [0.75, 0.25];
+    await page.mouse.move(r.left + r.width / 2, r.top + r.height / 2);
+    await page.mouse.move(r.left + r.width * fx, r.top + r.height * fy, { steps: 10 });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await page.mouse.down();
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    await page.mouse.up();
+    await waitForShell(page, frames);
+    const bytes = await page.evaluate((path) => Array.from(FS.readFile(path)), OUT);
+    const [x, y] = [bytes[0] | (bytes[1] << 8), bytes[2] | (bytes[3] << 8)];
+    assert.ok(Math.abs(x - 640 * fx) <= 32 && Math.abs(y - 200 * fy) <= 10, `the program saw the click at ${x}, ${y}`);
+  }));
+
   test('ends a program that never ends by the button, keeping what it wrote', limit,
     () => withOpenPage(world, {}, async (page) => {
       await putProgram(page, 'forever.com', { forever: true });
@@ -143,7 +254,7 @@ describe('DOS programs in the page', () => {
   }, async (page) => {
     await play(page, [['click', 320, 300]]);
     assert.ok(page.fetched.some((url) => url.endsWith('/zef2.wasm')), 'the requests were not seen');
-    assert.deepEqual(page.fetched.filter((url) => url.includes('/emulators/')), []);
+    assert.deepEqual(page.fetched.filter((url) => url.includes('/emulators/') || url.endsWith('/dos_worker.js')), []);
     assert.equal(await page.evaluate(() => 'emulators' in window), false);
   }));
 });

@@ -27,16 +27,17 @@ export function browserPath() {
   throw new Error('no Chromium: install chromium-headless-shell');
 }
 
-// The page's server and a browser. A browser that cannot start rejects with its reason, and the
-// server is closed again, so that nothing is left to keep the process alive.
-export async function start() {
+// The page's server (of the built page, or of another folder) and a browser. A browser that
+// cannot start rejects with its reason, and the server is closed again, so that nothing is left
+// to keep the process alive.
+export async function start(folder = PAGE_FOLDER) {
   const executablePath = browserPath();
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-default-apps',
     '--disable-sync', '--no-first-run', '--no-default-browser-check', '--disable-gpu',
     '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   if (executablePath.endsWith('/chromium')) args.push('--headless=new');
-  const { server, url } = await serve(PAGE_FOLDER);
+  const { server, url } = await serve(folder);
   try {
     const browser = await puppeteer.launch({ executablePath, args, headless: true, timeout: LAUNCH_MILLIS });
     return { server, url, browser };
@@ -233,12 +234,13 @@ export function readPaletteIndices(file) {
 export function printSizes(folder, names) {
   const kb = (n) => (n / 1024).toFixed(1) + ' KiB';
   let raw = 0, packed = 0;
+  const width = Math.max(17, ...names.map((name) => name.length));
   for (const name of [...names].sort()) {
     const bytes = readFileSync(join(folder, name));
     const gz = gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
     packed += gz;
-    console.log(`  ${name.padEnd(17)} ${kb(bytes.length).padStart(10)} ${kb(gz).padStart(10)}`);
+    console.log(`  ${name.padEnd(width)} ${kb(bytes.length).padStart(10)} ${kb(gz).padStart(10)}`);
   }
-  console.log(`  ${'all'.padEnd(17)} ${kb(raw).padStart(10)} ${kb(packed).padStart(10)}`);
+  console.log(`  ${'all'.padEnd(width)} ${kb(raw).padStart(10)} ${kb(packed).padStart(10)}`);
 }
