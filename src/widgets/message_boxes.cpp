@@ -9,6 +9,7 @@
 #include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "sound/wav.h"
+#include "widgets/keyboard_reach.h"
 #include "widgets/push_button.h"
 #include "widgets/waits.h"
 
@@ -23,6 +24,7 @@ constexpr uint8_t kPulseResetLine = 0xFE;
 constexpr int16_t kAnswerY = 94, kYesX = 195, kCancelX = 245;
 constexpr Rect kYes = PushButtonExtent(kYesX, kAnswerY, "Yes");
 constexpr Rect kCancel = PushButtonExtent(kCancelX, kAnswerY, "Cancel");
+constexpr ReachButton kAnswers[] = {{kYesX, kAnswerY, "Yes"}, {kCancelX, kAnswerY, "Cancel"}};
 
 }  // namespace
 
@@ -34,7 +36,7 @@ void AboutBox() {
   DrawText("By the Zef 2 Dev Team. Free software: share it!", 56, 94, kBlack);
   MouseShow();
   WaitRelease();
-  WaitPress();
+  WaitPressOrKey();
 }
 
 void ConfirmReboot() {
@@ -46,13 +48,19 @@ void ConfirmReboot() {
   PushButton(kYesX, kAnswerY, 0, "Yes");
   PushButton(kCancelX, kAnswerY, 0, "Cancel");
   MouseShow();
+  ButtonFocus focus(kAnswers);
   for (;;) {
-    WaitPress();
-    if (kYes.HoldsPointer()) {
+    // With keyboard reach, Tab goes from button to button, Enter presses and Escape cancels.
+    const std::string key = WaitPressOrKey();
+    if (focus.Move(key)) continue;
+    const bool enter = IsCharacter(key, static_cast<char>(key::kEnter));
+    const bool escape = IsCharacter(key, static_cast<char>(key::kEscape));
+    if (key.empty() ? kYes.HoldsPointer() : enter && focus.Holds("Yes")) {
       PressButton(kYesX, kAnswerY, "Yes");
+      focus.Show();
       M().ports.Out(kKeyboardControllerCommand, kPulseResetLine);
     }
-    if (kCancel.HoldsPointer()) {
+    if (key.empty() ? kCancel.HoldsPointer() : escape || (enter && focus.Holds("Cancel"))) {
       PressButton(kCancelX, kAnswerY, "Cancel");
       break;
     }
@@ -69,7 +77,7 @@ int16_t CheckFile(const std::string& path) {
   DrawBmg("system\\error", 225, 170);
   MouseShow();
   PlayWav(S().settings.defbeep);
-  WaitPress();
+  WaitPressOrKey();
   WaitRelease();
   return 0;
 }

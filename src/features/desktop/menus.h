@@ -12,6 +12,8 @@ void FileMenu();
 void OptionsMenu();
 void ControlMenu();
 void SystemMenu();
+// Keyboard reach: the menu bar opened from a key, File first, the arrows going from menu to menu.
+void MenuBarKeys();
 
 // A raised panel 126 pixels wide and 10 * rows + 4 high, after the menu sound.
 void MenuPanel(int16_t x, int16_t y, int16_t rows);

@@ -55,7 +55,7 @@ void OpenZdi(const std::string& name) {
       RunZdi(item, script);
     }
   }
-  WaitPress();
+  WaitPressOrKey();
   RestoreDesktop();
 }
 
