@@ -83,6 +83,21 @@ TEST_F(KeyboardReachRun, F10OpensTheMenusTheArrowsMoveAndEscapeCloses) {
   }
 }
 
+TEST_F(KeyboardReachRun, APointerRestingOnAnItemLeavesTheKeysTheHighlightUntilItMoves) {
+  // The pointer waits where "About Zef 2..." comes; the system menu opens round it.
+  const Finished f = Run("move 30 22\nwait 0.3\n" + Keys({"F10", "Left"}) + "shot about.png\n" + Keys({"Down"}) +
+                         "shot dos.png\nmove 30 52\nwait 0.3\nshot moved.png\nmove 400 300\nwait 0.3\n" +
+                         Keys({"Escape"}) + "shot after.png\n");
+  ASSERT_EQ(f.status, 0) << f.err;
+  const Page about = Shot("about.png"), dos = Shot("dos.png"), moved = Shot("moved.png");
+  EXPECT_EQ(At(about, 2, 17), kSelect) << "About lit";
+  EXPECT_EQ(At(dos, 2, 37), kSelect) << "Down lit DOS Shell under the resting pointer";
+  EXPECT_EQ(At(dos, 2, 17), kLightGrey);
+  EXPECT_EQ(At(moved, 2, 47), kSelect) << "the pointer moved onto Calculator and lit it";
+  EXPECT_EQ(At(moved, 2, 37), kLightGrey) << "the keys' highlight gave way";
+  EXPECT_TRUE(IsDesktop("after.png"));
+}
+
 TEST_F(KeyboardReachRun, TheKeysAloneReachTheRunDialogAndOpenAndCloseAZdiWindow) {
   const Finished f = Run(Keys({"F10", "Right", "Left", "Down", "Enter"}) + "shot dialog.png\n" +
                          "type desktop\\welcome.zdi\nkey Enter\nwait 1.5\nshot zdi.png\n" + Keys({"Space"}) +

@@ -186,16 +186,29 @@ int16_t OpenAndTrack(const Menu& menu) {
   S().menu.MenuChoice = 0;
 
   KeyHighlight highlight(menu);
-  if (std::exchange(S().menu.opened_by_key, false)) highlight.Step(1);
+  // Keyboard reach: after a key the keys lead, and a pointer resting on an item does not take
+  // the highlight until it moves or presses.
+  int16_t left, right, x, y, rest_x = 0, rest_y = 0;
+  bool keys_lead = std::exchange(S().menu.opened_by_key, false);
+  if (keys_lead) {
+    highlight.Step(1);
+    MouseStatus(left, right, rest_x, rest_y);
+  }
   for (;;) {
-    int16_t left, right, x, y;
     MouseStatus(left, right, x, y);
-    if (KeyboardReach()) highlight.OffWhenThePointerEnters();
-    for (const Item& item : menu.items)
-      if (item.live) MenuItem(item.text, item.x, item.y, item.id);
+    if (keys_lead && (x != rest_x || y != rest_y || left == -1)) keys_lead = false;
+    if (!keys_lead) {
+      if (KeyboardReach()) highlight.OffWhenThePointerEnters();
+      for (const Item& item : menu.items)
+        if (item.live) MenuItem(item.text, item.x, item.y, item.id);
+    }
     if (left == -1) break;
     const std::string key = ReachKey();
-    if (!key.empty() && MenuKey(menu, key, highlight)) break;
+    if (key.empty()) continue;
+    if (MenuKey(menu, key, highlight)) break;
+    keys_lead = true;
+    rest_x = x;
+    rest_y = y;
   }
   return S().menu.MenuChoice;
 }
