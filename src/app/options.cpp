@@ -123,6 +123,8 @@ constexpr OptionRule kRules[] = {
     {"speak", "", "in the window, say each change of the screen aloud through the\n"
      "desktop's speech server (speech-dispatcher)",
      TurnOn<&Options::speak>, nullptr},
+    {"keyboard-reach", "", "work the menus, boxes and accessories from the keyboard too (F10 opens\n"
+     "the menu bar)", TurnOn<&Options::keyboard_reach>, nullptr},
     {"dos-emulator", "CMD",
      "run real DOS programs in the host command CMD, its words split as a\n"
      "shell splits them, dosbox's -c commands after them (default: dosbox)",

@@ -25,6 +25,7 @@ struct Options {
   bool no_mouse = false;
   bool square_pixels = false;
   bool speak = false;  // the window says what the person faces, through the speech server
+  bool keyboard_reach = false;
   std::vector<std::string> dos_emulator{};  // the command's words
   bool operator==(const Options&) const = default;
 };
