@@ -16,6 +16,8 @@
     screenSaver: 'Screen saver', fatalError: 'Fatal error',
   };
 
+  let takeTyping = () => {};  // the page's own (page.js), for the fields of the tree
+
   // A wanted element: its tag, attributes, and either its text or its children.
   function el(tag, attrs, content) {
     return Array.isArray(content) ? { tag, attrs, children: content } : { tag, attrs, text: content ?? '' };
@@ -29,6 +31,7 @@
       if (!node || node.localName !== want.tag || node.zefKey !== want.attrs.key) {
         const fresh = document.createElement(want.tag);
         fresh.zefKey = want.attrs.key;
+        if (want.tag === 'input') takeTyping(fresh, () => fresh.zefValue ?? '');
         if (node) parent.replaceChild(fresh, node);
         else parent.appendChild(fresh);
         node = fresh;
@@ -36,7 +39,10 @@
       const attrs = Object.entries(want.attrs).filter(([name, value]) => name !== 'key' && value !== undefined && value !== null);
       for (const name of [...node.getAttributeNames()]) if (!attrs.some(([n]) => n === name)) node.removeAttribute(name);
       for (const [name, value] of attrs) if (node.getAttribute(name) !== String(value)) node.setAttribute(name, value);
-      if (want.value !== undefined && node.value !== want.value) node.value = want.value;
+      if (want.value !== undefined) {
+        node.zefValue = want.value;
+        if (node.value !== want.value) node.value = want.value;
+      }
       if (want.attrs.role === 'log') scrollLog(node, want.children.map((line) => line.text));
       if (want.children) patch(node, want.children);
       else if (node.textContent !== want.text) node.textContent = want.text;
@@ -48,6 +54,7 @@
   // that only the new ones at the bottom are additions a screen reader says.
   function scrollLog(log, lines) {
     const shown = [...log.children].map((line) => line.textContent);
+    if (shown.slice(0, -1).every((line, i) => line === lines[i])) return;
     for (let gone = 1; gone < shown.length; ++gone) {
       const kept = shown.length - gone - 1;  // the last line shown may have changed since
       if (kept > 0 && kept <= lines.length && shown.slice(gone, gone + kept).every((line, i) => line === lines[i])) {
@@ -153,6 +160,7 @@
   // checkbox `reach` turns keyboard reach on and off (host.keyboardReach), on from the start when
   // host.on says so.
   window.ZefAccess = function (root, reach, host) {
+    takeTyping = host.takeTyping;
     reach.checked = host.on;
     reach.addEventListener('change', () => {
       host.keyboardReach(reach.checked);

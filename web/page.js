@@ -106,6 +106,7 @@
       if (typeof Module._zef_keyboard_reach === 'function') Module._zef_keyboard_reach(on ? 1 : 0);
     },
     focusScreen: () => canvas.focus(),
+    takeTyping,
     on: params.has('keys'),
   });
 
@@ -143,20 +144,26 @@
     }
     event.preventDefault();
   });
-  // The device's own keyboard types into the field: what it types goes on to the machine.
-  keys.addEventListener('beforeinput', (event) => {
-    const type = event.inputType;
-    if (type === 'insertText' && event.data) queue(TEXT, 0, 0, event.data, event.timeStamp);
-    else if (type === 'insertLineBreak' || type === 'insertParagraph') queue(KEY, 0, 0, 'Enter', event.timeStamp);
-    else if (type === 'deleteContentBackward') queue(KEY, 0, 0, 'Backspace', event.timeStamp);
-    else return;
-    event.preventDefault();
-  });
-  keys.addEventListener('input', () => {
-    // What a keyboard composed past beforeinput.
-    if (keys.value) queue(TEXT, 0, 0, keys.value);
-    keys.value = '';
-  });
+  // The device's own keyboard types into a field (this one, or the tree's): what it types goes on
+  // to the machine, and the field shows again what it showed before (shown()).
+  function takeTyping(field, shown = () => '') {
+    field.addEventListener('beforeinput', (event) => {
+      const type = event.inputType;
+      if (type === 'insertText' && event.data) queue(TEXT, 0, 0, event.data, event.timeStamp);
+      else if (type === 'insertLineBreak' || type === 'insertParagraph') queue(KEY, 0, 0, 'Enter', event.timeStamp);
+      else if (type === 'deleteContentBackward') queue(KEY, 0, 0, 'Backspace', event.timeStamp);
+      else return;
+      event.preventDefault();
+    });
+    field.addEventListener('input', () => {
+      // What a keyboard composed past beforeinput.
+      const before = shown();
+      const composed = field.value.startsWith(before) ? field.value.slice(before.length) : field.value;
+      if (composed) queue(TEXT, 0, 0, composed);
+      field.value = before;
+    });
+  }
+  takeTyping(keys);
 
   function button(id, action) {
     const element = document.getElementById(id);

@@ -9,6 +9,7 @@ import {
 } from './support.mjs';
 
 const FILE_MENU = ['click', 30, 5], RUN = ['click', 30, 82];
+const SYSTEM_MENU = ['click', 5, 5], DOS_SHELL = [SYSTEM_MENU, ['click', 30, 42]];
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 let world;
@@ -70,6 +71,15 @@ async function choose(page, role, name) {
   }, role, name);
   assert.ok(found, `no ${role} "${name}" in the tree`);
   await settle(page);
+}
+
+// axe-core's serious and critical findings on the page as it stands (axe injected first).
+function seriousFindings(page) {
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document);
+    return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
 }
 
 describe('the accessible tree', () => {
@@ -158,12 +168,14 @@ describe('the accessible tree', () => {
   test('leaves the keys to the shell while the focus is in the tree', limit, () => withPage({}, async (page) => {
     await play(page, [FILE_MENU, RUN]);
     await hand(page, [DESKTOP, RUN_DIALOG]);
-    for (const selector of ['#access [role=menuitem]', '#access input']) {
-      await page.focus(selector);
-      await play(page, [['type', 'desktop\\']]);
-    }
-    assert.equal(await page.evaluate(() => document.activeElement.localName), 'input');
-    await assertSameAsHeadless(page, [FILE_MENU, RUN, ['type', 'desktop\\desktop\\']]);
+    await page.focus('#access [role=menuitem]');
+    await play(page, [['type', 'desktop\\']]);
+    // The field in the tree shows the shell's field: keys and a phone's keyboard type into the shell's.
+    await page.focus('#access input');
+    await play(page, [['type', 'wel'], ['field', 'come']]);
+    const field = await page.evaluate(() => ({ focused: document.activeElement.localName, value: document.activeElement.value }));
+    assert.deepEqual(field, { focused: 'input', value: RUN_DIALOG.field });
+    await assertSameAsHeadless(page, [FILE_MENU, RUN, ['type', 'desktop\\welcome']]);
   }));
 
   test('keeps the canvas named and the tree out of sight', limit, () => withPage({}, async (page) => {
@@ -185,12 +197,7 @@ describe('the accessible tree', () => {
       [DESKTOP, layer('fatalError', 'Fatal error 53', { lines: ['File not found'] })]];
     for (const layers of cases) {
       await hand(page, layers);
-      const found = await page.evaluate(async () => {
-        const result = await window.axe.run(document);
-        return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
-          .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-      });
-      assert.deepEqual(found, [], layers.map((l) => l.kind).join(', '));
+      assert.deepEqual(await seriousFindings(page), [], layers.map((l) => l.kind).join(', '));
     }
   }));
 });
