@@ -198,8 +198,19 @@ struct Run {
 
 int RunOn(Host& host, const Run& run, const std::function<void(Machine&, WavWriter*)>& wire_audio) {
   const Options& o = run.options;
+  // Before the machine, which tells it to the end.
+  std::ofstream speech_log;
+  if (o.speech_log) {
+    speech_log.open(*o.speech_log, std::ios::binary);
+    if (!speech_log) throw BadUse("cannot write the speech log " + o.speech_log->string());
+  }
   StopOnSignal stopping(host);
   Machine machine(stopping);
+  // A change with nothing to say (a light going off) writes no line.
+  if (o.speech_log)
+    machine.facing.Listen([&speech_log](const FacingChange& change) {
+      if (!change.sentence.empty()) speech_log << change.sentence << '\n' << std::flush;
+    });
   auto shell = std::make_unique<ShellState>();
   for (const auto& [letter, folder] : run.drives) machine.dos.MapDrive(letter, folder);
   machine.dos.SetEnviron("BLASTER", "A220 I5 D1 T3");
@@ -237,6 +248,7 @@ int RunOn(Host& host, const Run& run, const std::function<void(Machine&, WavWrit
   }
 
   machine.ports.SetLog(nullptr);
+  speech_log.flush();
   machine.audio.RenderUntil(host.Micros());
   machine.audio.SetSink(nullptr);
   if (o.audio_out) wav.Close();

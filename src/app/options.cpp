@@ -110,6 +110,8 @@ constexpr OptionRule kRules[] = {
     {"audio-out", "FILE", "write all sound output as a WAV file (16-bit, 44100 Hz, stereo)",
      NameFile<&Options::audio_out>, nullptr},
     {"port-log", "FILE", "write every I/O port access, one a line", NameFile<&Options::port_log>, nullptr},
+    {"speech-log", "FILE", "write what a screen reader would say, one change a line", NameFile<&Options::speech_log>,
+     nullptr},
     {"env", "NAME=VALUE",
      "set a variable of the DOS environment; NAME= removes it\n"
      "(defaults: COMSPEC=C:\\COMMAND.COM, PROMPT=$P$G, BLASTER=A220 I5 D1 T3)",

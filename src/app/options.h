@@ -19,7 +19,7 @@ inline constexpr int kBadUse = 2;
 struct Options {
   std::vector<std::pair<char, std::filesystem::path>> drives{};  // folders made absolute
   bool headless = false;
-  std::optional<std::filesystem::path> script{}, screenshot{}, audio_out{}, port_log{};
+  std::optional<std::filesystem::path> script{}, screenshot{}, audio_out{}, port_log{}, speech_log{};
   std::vector<std::pair<std::string, std::string>> env{};  // a VALUE left empty removes NAME
   std::optional<double> time{};                             // seconds since midnight
   bool no_mouse = false;

@@ -46,6 +46,10 @@ void StartShell() {
 }
 
 void RunShell() {
+  // The desktop the first drawing opens stays before the person until the shell ends, however.
+  struct CloseDesktopAfter {
+    ~CloseDesktopAfter() { M().facing.Close(FacingKind::Desktop); }
+  } desktop;
   StartShell();
   // Whatever ends the loop, what runs next watches the clock's every tick.
   struct WatchEveryTickAfter {

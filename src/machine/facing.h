@@ -3,6 +3,7 @@
 // DOS prompt's screen. The shell keeps it up to date where it draws, from its own state, and a
 // host that speaks or builds a tree for a screen reader reads it. Keeping it changes nothing
 // that is drawn or timed.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,9 +23,9 @@ struct FacingBox {
 struct FacingControl {
   enum class Role : uint8_t { Title, Item, Button, Key, Choice, Icon };
   Role role = Role::Button;
-  std::string name;
+  std::string name{};
   bool enabled = true;
-  FacingBox box;  // where a click chooses it; empty when only the keyboard reaches it
+  FacingBox box{};  // where a click chooses it; empty when only the keyboard reaches it
   bool operator==(const FacingControl&) const = default;
 };
 
@@ -45,11 +46,11 @@ enum class FacingKind : uint8_t {
 
 struct FacingLayer {
   FacingKind kind = FacingKind::Desktop;
-  std::string title;
-  std::vector<std::string> lines;
-  std::vector<FacingControl> controls;
-  int highlighted = -1;               // an index into controls, or -1
-  std::optional<std::string> field;   // an entry field's or a display's text
+  std::string title{};
+  std::vector<std::string> lines{};
+  std::vector<FacingControl> controls{};
+  int highlighted = -1;                 // an index into controls, or -1
+  std::optional<std::string> field{};   // an entry field's or a display's text
   bool operator==(const FacingLayer&) const = default;
 };
 
@@ -79,6 +80,11 @@ class Facing {
   void Highlight(FacingKind kind, int index);
   void SetField(FacingKind kind, std::string text);
   void SetLines(FacingKind kind, std::vector<std::string> lines);
+  // Puts `layer` in place of the frontmost layer of its kind (a page turned, items come and gone),
+  // told as its text changing; a kind not open is left alone.
+  void Update(FacingLayer layer);
+  // Takes away the layer at `depth` (0 the bottom) and every layer in front of it.
+  void CloseFrom(size_t depth);
   // Nothing faces the person any more (the machine was reset).
   void Clear();
 
@@ -92,6 +98,24 @@ class Facing {
   std::vector<FacingLayer> layers_;
   std::vector<Listener> listeners_;
   uint64_t version_ = 0;
+  uint64_t clears_ = 0;  // how often everything was taken away: a guard's layer is then gone
+  friend class FacingScope;
+};
+
+// Keeps a layer in front for as long as it lives: it opens with the guard and closes with it,
+// whichever way the routine that shows it is left (a choice, an error, the end of the program).
+class FacingScope {
+ public:
+  FacingScope(Facing& facing, FacingLayer layer);
+  ~FacingScope();
+  FacingScope(const FacingScope&) = delete;
+  FacingScope& operator=(const FacingScope&) = delete;
+
+ private:
+  Facing& facing_;
+  size_t depth_;
+  FacingKind kind_;
+  uint64_t clears_;
 };
 
 }  // namespace zef

@@ -7,6 +7,7 @@
 #include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "machine/speaker_tone.h"
+#include "widgets/facing_parts.h"
 #include "widgets/push_button.h"
 
 namespace zef {
@@ -33,6 +34,10 @@ std::string InputBox(int16_t x, int16_t y, int16_t width, int16_t maxlen, std::s
   MouseHide();
   DrawField(x, y, w);
   MouseShow();
+  const FacingScope faced(M().facing, {.kind = FacingKind::RunDialog,
+                                       .title = std::string(title),
+                                       .controls = {ButtonFacing("Ok", ok)},
+                                       .field = std::string()});
 
   std::string text;
   const auto text_y = static_cast<int16_t>(y + 23);
@@ -56,6 +61,7 @@ std::string InputBox(int16_t x, int16_t y, int16_t width, int16_t maxlen, std::s
     const auto code = static_cast<unsigned char>(key[0]);
     if (code == key::kBackspace && !text.empty()) {
       text.pop_back();
+      M().facing.SetField(FacingKind::RunDialog, text);
       MouseHide();
       DrawField(x, y, w);
       draw_text();
@@ -68,6 +74,7 @@ std::string InputBox(int16_t x, int16_t y, int16_t width, int16_t maxlen, std::s
         continue;
       }
       text += key;
+      M().facing.SetField(FacingKind::RunDialog, text);
       MouseHide();
       draw_text();
       MouseShow();

@@ -9,6 +9,7 @@
 #include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "sound/wav.h"
+#include "widgets/facing_parts.h"
 #include "widgets/push_button.h"
 #include "widgets/waits.h"
 
@@ -29,10 +30,14 @@ constexpr Rect kCancel = PushButtonExtent(kCancelX, kAnswerY, "Cancel");
 void AboutBox() {
   MouseHide();
   M().screen.CopyPage(0, 1);
-  DrawWindow(50, 50, 500, 250, "About Zef ][");
-  DrawText("Zef 2   Version .08 Alpha", 56, 74, kBlack);
-  DrawText("By the Zef 2 Dev Team. Free software: share it!", 56, 94, kBlack);
+  FacingLayer faced{.kind = FacingKind::MessageBox,
+                    .title = "About Zef ][",
+                    .lines = {"Zef 2   Version .08 Alpha", "By the Zef 2 Dev Team. Free software: share it!"}};
+  DrawWindow(50, 50, 500, 250, faced.title);
+  DrawText(faced.lines[0], 56, 74, kBlack);
+  DrawText(faced.lines[1], 56, 94, kBlack);
   MouseShow();
+  const FacingScope shown(M().facing, std::move(faced));
   WaitRelease();
   WaitPress();
 }
@@ -40,12 +45,17 @@ void AboutBox() {
 void ConfirmReboot() {
   MouseHide();
   M().screen.CopyPage(0, 1);
-  DrawWindow(189, 54, 431, 125, "Confirm Reboot");
-  DrawText("Are You Sure You Want", 195, 74, kBlack);
-  DrawText("The Computer?", 195, 84, kBlack);
+  FacingLayer faced{.kind = FacingKind::MessageBox,
+                    .title = "Confirm Reboot",
+                    .lines = {"Are You Sure You Want", "The Computer?"},
+                    .controls = {ButtonFacing("Yes", kYes), ButtonFacing("Cancel", kCancel)}};
+  DrawWindow(189, 54, 431, 125, faced.title);
+  DrawText(faced.lines[0], 195, 74, kBlack);
+  DrawText(faced.lines[1], 195, 84, kBlack);
   PushButton(kYesX, kAnswerY, 0, "Yes");
   PushButton(kCancelX, kAnswerY, 0, "Cancel");
   MouseShow();
+  const FacingScope shown(M().facing, std::move(faced));
   for (;;) {
     WaitPress();
     if (kYes.HoldsPointer()) {
@@ -64,10 +74,12 @@ int16_t CheckFile(const std::string& path) {
   ListDir(path);
   if (S().dir.FileCount != 0) return 1;
   MouseHide();
-  DrawWindow(217, 150, 440, 220, "ERROR");
-  DrawText("File Not Found!", 260, 183, kBlack);
+  FacingLayer faced{.kind = FacingKind::MessageBox, .title = "ERROR", .lines = {"File Not Found!"}};
+  DrawWindow(217, 150, 440, 220, faced.title);
+  DrawText(faced.lines[0], 260, 183, kBlack);
   DrawBmg("system\\error", 225, 170);
   MouseShow();
+  const FacingScope shown(M().facing, std::move(faced));
   PlayWav(S().settings.defbeep);
   WaitPress();
   WaitRelease();

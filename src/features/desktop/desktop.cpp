@@ -1,5 +1,6 @@
 #include "features/desktop/desktop.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/channel.h"
@@ -7,12 +8,14 @@
 #include "base/items.h"
 #include "base/numbers.h"
 #include "base/shell_state.h"
+#include "features/desktop/menus.h"
 #include "gfx/bmg.h"
 #include "gfx/frames.h"
 #include "gfx/text.h"
 #include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "util/ascii_case.h"
+#include "util/cp437.h"
 
 namespace zef {
 
@@ -25,6 +28,22 @@ std::string SkipToKeyword(int channel, std::string_view first, std::string_view 
   for (;;) {
     std::string item = ToUpperAscii(ReadItem(channel));
     if (item == first || item == second) return item;
+  }
+}
+
+// The desktop as the person faces it: the bar's titles, then the items. It is opened with the
+// first desktop drawn and kept up to date by every later one.
+void FaceDesktop(std::vector<FacingControl> items) {
+  FacingLayer layer{.kind = FacingKind::Desktop, .controls = MenuBarFacing()};
+  layer.controls.insert(layer.controls.end(), std::make_move_iterator(items.begin()),
+                        std::make_move_iterator(items.end()));
+  Facing& facing = M().facing;
+  const bool open = std::any_of(facing.Layers().begin(), facing.Layers().end(),
+                                [](const FacingLayer& l) { return l.kind == FacingKind::Desktop; });
+  if (open) {
+    facing.Update(std::move(layer));
+  } else {
+    facing.Open(std::move(layer));
   }
 }
 
@@ -51,23 +70,25 @@ void DrawDesktop() {
   DrawBmgCorner("ibutton");
   DrawText("File  Edit  Options  Control", 20, 3, kBlack);
   DrawWindow(525, 20, 635, 55, "Mouse");
-  ScanDesktop();
+  FaceDesktop(ScanDesktop());
 
   screen.CopyPage(0, 1);
   screen.RestorePalette();
 }
 
-void ScanDesktop() {
+std::vector<FacingControl> ScanDesktop() {
   ListDir("desktop\\*.zdi");
   const DirTables& dir = S().dir;
+  std::vector<FacingControl> items;
   int16_t y = 20;
   for (int i = 1; i <= dir.FileCount; ++i) {
-    DrawIcon("desktop\\" + dir.FileNames[i], 30, y);
+    items.push_back(DrawIcon("desktop\\" + dir.FileNames[i], 30, y));
     y = Int16Sum(y + 44);
   }
+  return items;
 }
 
-void DrawIcon(const std::string& path, int16_t x, int16_t y) {
+FacingControl DrawIcon(const std::string& path, int16_t x, int16_t y) {
   Dos& dos = M().dos;
   ScreenDevice& screen = M().screen;
   std::string name;
@@ -109,6 +130,9 @@ void DrawIcon(const std::string& path, int16_t x, int16_t y) {
   const int16_t label_y = Int16Sum(y + height + 1);
   screen.FilledBox(label_x, label_y, ToInt16(x + 6.0 * length), Int16Sum(label_y + 8), S().settings.inactivetitlebar);
   DrawText(name, label_x, Int16Sum(label_y + 1), kWhite);
+  const int right = std::max(x + 6 * length, x + width);
+  return {FacingControl::Role::Icon, Cp437ToUtf8(name), true,
+          {std::min(label_x, x), y, ToInt16(right), Int16Sum(label_y + 8)}};
 }
 
 }  // namespace zef

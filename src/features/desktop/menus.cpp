@@ -16,6 +16,7 @@
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "sound/wav.h"
+#include "widgets/facing_parts.h"
 #include "widgets/message_boxes.h"
 
 namespace zef {
@@ -36,6 +37,8 @@ constexpr Title kFileTitle{"File", 17, 55};
 constexpr Title kOptionsTitle{"            Options", 115, 176};
 constexpr Title kControlTitle{"                     Control", 187, 246};
 constexpr Rect kSystemButton{0, 0, 10, kTitleBottom};
+// Edit is only drawn: it never opens.
+constexpr Rect kEditTitle{68, 0, 99, kTitleBottom};
 
 struct Item {
   std::string_view text;
@@ -72,10 +75,37 @@ constexpr Menu kOptionsMenu{&kOptionsTitle, 115, 15, 3, kOptionsItems, nullptr};
 constexpr Menu kControlMenu{&kControlTitle, 187, 15, 3, kControlItems, nullptr};
 constexpr Menu kSystemMenu{nullptr, 0, 15, 5, kSystemItems, &kSystemSeparator};
 
+// Where a click lights an item: inside its band, not on its edge.
+constexpr Rect ItemBand(int16_t x, int16_t y) {
+  return {static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), static_cast<int16_t>(x + 117),
+          static_cast<int16_t>(y + 7)};
+}
+
+std::string_view TitleName(const Title& title) { return title.text.substr(title.text.find_first_not_of(' ')); }
+
+FacingLayer MenuFacing(const Menu& menu) {
+  FacingLayer layer{.kind = FacingKind::Menu, .title = menu.title ? std::string(TitleName(*menu.title)) : "System"};
+  for (const Item& item : menu.items)
+    layer.controls.push_back({FacingControl::Role::Item, std::string(item.text), item.live, BoxOf(ItemBand(item.x, item.y))});
+  return layer;
+}
+
+// The open menu's item lit (or none, -1) for whoever listens.
+void FaceLitItem(std::string_view text, bool lit) {
+  Facing& facing = M().facing;
+  const FacingLayer* menu = facing.Front();
+  if (!menu || menu->kind != FacingKind::Menu) return;
+  int index = -1;
+  for (size_t i = 0; lit && i < menu->controls.size(); ++i)
+    if (menu->controls[i].name == text) index = static_cast<int>(i);
+  facing.Highlight(FacingKind::Menu, index);
+}
+
 // Draws the menu over a fresh page 1 backup and tracks it until a press closes it. The screen is
 // left as it stands: the dispatch decides how it is put back.
 int16_t OpenAndTrack(const Menu& menu) {
   auto& screen = M().screen;
+  const FacingScope faced(M().facing, MenuFacing(menu));
   MouseHide();
   screen.CopyPage(0, 1);
   if (menu.title) {
@@ -215,6 +245,7 @@ void MenuItem(std::string_view text, int16_t x, int16_t y, int16_t id) {
   screen.FilledBox(lit.x1, lit.y1, lit.x2, lit.y2, selectc);
   DrawText(text, x, y, kWhite);
   MouseShow();
+  FaceLitItem(text, true);
   while (band.HoldsPointer()) {
     MouseStatus(left, right, px, py);
     if (left == -1) {
@@ -226,6 +257,17 @@ void MenuItem(std::string_view text, int16_t x, int16_t y, int16_t id) {
   screen.FilledBox(lit.x1, lit.y1, lit.x2, lit.y2, kLightGray);
   DrawText(text, x, y, kBlack);
   MouseShow();
+  // The item chosen stays the one the person faces until its menu closes.
+  if (S().menu.MenuChoice != id) FaceLitItem(text, false);
+}
+
+std::vector<FacingControl> MenuBarFacing() {
+  using Role = FacingControl::Role;
+  return {{Role::Title, "System menu", true, BoxOf(kSystemButton)},
+          {Role::Title, std::string(TitleName(kFileTitle)), true, BoxOf(kFileTitle.Area())},
+          {Role::Title, "Edit", false, BoxOf(kEditTitle)},
+          {Role::Title, std::string(TitleName(kOptionsTitle)), true, BoxOf(kOptionsTitle.Area())},
+          {Role::Title, std::string(TitleName(kControlTitle)), true, BoxOf(kControlTitle.Area())}};
 }
 
 }  // namespace zef

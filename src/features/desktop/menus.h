@@ -3,6 +3,9 @@
 // actions carried out inside the menus themselves (the DOS shell and leaving the shell).
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "machine/facing.h"
 
 namespace zef {
 
@@ -12,6 +15,9 @@ void FileMenu();
 void OptionsMenu();
 void ControlMenu();
 void SystemMenu();
+
+// The bar's titles and the system menu's button, where a click opens each ("Edit" never opens).
+std::vector<FacingControl> MenuBarFacing();
 
 // A raised panel 126 pixels wide and 10 * rows + 4 high, after the menu sound.
 void MenuPanel(int16_t x, int16_t y, int16_t rows);

@@ -47,14 +47,16 @@ void OpenZdi(const std::string& name) {
   MouseHide();
   M().screen.CopyPage(0, 1);
   MouseShow();
+  FacingLayer faced{.kind = FacingKind::ZdiWindow};
   {
     const Channel script(name, FileMode::Input, kZdiChannel);
     std::string item;
     while (ToLowerAscii(item) != "[end]") {
       item = ReadItem(script);
-      RunZdi(item, script);
+      RunZdi(item, script, &faced);
     }
   }
+  const FacingScope shown(M().facing, std::move(faced));
   WaitPress();
   RestoreDesktop();
 }

@@ -9,6 +9,7 @@
 #include "machine/machine.h"
 #include "sound/wav.h"
 #include "util/ascii_case.h"
+#include "util/cp437.h"
 
 namespace zef {
 
@@ -19,7 +20,7 @@ const WindowOrigin* Origin(int16_t n) {
   return &S().zdi.WindowOrigins[static_cast<size_t>(n)];
 }
 
-void Window(int channel) {
+void Window(int channel, FacingLayer* faced) {
   const int16_t n = ReadNumber(channel);
   const int16_t left = ReadNumber(channel), top = ReadNumber(channel);
   const int16_t right = ReadNumber(channel), bottom = ReadNumber(channel);
@@ -31,9 +32,16 @@ void Window(int channel) {
   S().zdi.WindowOrigins[static_cast<size_t>(n)] = WindowOrigin{left, top};
   DrawAppWindow(left, top, right, bottom, title, colour);
   MouseShow();
+  // The first window names what the person faces; later ones are read out among its texts.
+  if (!faced) return;
+  if (faced->title.empty()) {
+    faced->title = Cp437ToUtf8(title);
+  } else {
+    faced->lines.push_back(Cp437ToUtf8(title));
+  }
 }
 
-void Text(int channel) {
+void Text(int channel, FacingLayer* faced) {
   const int16_t n = ReadNumber(channel);
   const int16_t x = ReadNumber(channel), y = ReadNumber(channel);
   const std::string text = ReadItem(channel);
@@ -46,6 +54,7 @@ void Text(int channel) {
     const int16_t tx = Int16Sum(origin->left + x + 3);
     const int16_t ty = Int16Sum(origin->top + y + 18);
     DrawText(text, tx, ty, colour, style, 0);  // style 1 is the shadow, in black
+    if (faced) faced->lines.push_back(Cp437ToUtf8(text));
   }
   MouseShow();
 }
@@ -82,7 +91,7 @@ void Picture(int channel) {
 
 }  // namespace
 
-void RunZdi(const std::string& item, int channel) {
+void RunZdi(const std::string& item, int channel, FacingLayer* faced) {
   const std::string keyword = ToUpperAscii(item);
   if (keyword == "[NAME]") {
     ReadItem(channel);
@@ -92,9 +101,9 @@ void RunZdi(const std::string& item, int channel) {
     while (ReadItem(channel) != "[ENDICON]") {
     }
   } else if (keyword == "WINDOW") {
-    Window(channel);
+    Window(channel, faced);
   } else if (keyword == "TEXT") {
-    Text(channel);
+    Text(channel, faced);
   } else if (keyword == "PLAYWAV") {
     PlayWav(ReadItem(channel));
   } else if (keyword == "LINE") {
