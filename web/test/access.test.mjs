@@ -9,7 +9,6 @@ import {
 } from './support.mjs';
 
 const FILE_MENU = ['click', 30, 5], RUN = ['click', 30, 82];
-const SYSTEM_MENU = ['click', 5, 5], DOS_SHELL = [SYSTEM_MENU, ['click', 30, 42]];
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 let world;
@@ -18,8 +17,12 @@ after(() => stop(world), { timeout: 2 * LAUNCH_MILLIS });
 const limit = { timeout: TEST_MILLIS };
 const withPage = (options, body) => withOpenPage(world, options, body);
 
-async function assertSameAsHeadless(page, steps) {
-  const diff = difference(await pageScreen(page), headlessScreen(steps), [CLOCK]);
+// The Mouse window's readout shows where the pointer is: the tree clicks a control's middle, which
+// may be another pixel than the one the steps click.
+const READOUT = { x1: 527, y1: 40, x2: 633, y2: 50 };
+
+async function assertSameAsHeadless(page, steps, leftOut = [CLOCK]) {
+  const diff = difference(await pageScreen(page), headlessScreen(steps), leftOut);
   assert.equal(diff, null, `the page differs from the headless shell: ${JSON.stringify(diff)}`);
 }
 
@@ -61,11 +64,13 @@ function findOne(node, match, what) {
 const names = (node, role) => findAll(node, (n) => n.role === role).map((n) => n.name);
 const textOf = (node) => findAll(node, (n) => n.role === 'StaticText').map((n) => n.name).join('\n');
 
-// What a screen reader's Enter does on the element of that role and name in the tree: a click on it.
+// What a screen reader's Enter does on the element of that role and name in the tree: the focus
+// brought there, and a click on it.
 async function choose(page, role, name) {
   const found = await page.evaluate((r, n) => {
     const element = [...document.querySelectorAll('#access [role]')].find((e) => e.getAttribute('role') === r && e.textContent === n);
     if (!element) return false;
+    element.focus();
     element.click();
     return true;
   }, role, name);
@@ -155,26 +160,15 @@ describe('the accessible tree', () => {
     assert.match(await region(), /unavailable/);
   }));
 
-  test('clicks the screen at a control\'s place when the control is chosen in the tree', limit, () =>
-    withPage({}, async (page) => {
-      await hand(page, [DESKTOP]);
-      await choose(page, 'menuitem', 'File');
-      await assertSameAsHeadless(page, [FILE_MENU]);
-      await hand(page, [DESKTOP, FILE]);
-      await choose(page, 'menuitem', 'Run...');
-      await assertSameAsHeadless(page, [FILE_MENU, RUN]);
-    }));
-
   test('leaves the keys to the shell while the focus is in the tree', limit, () => withPage({}, async (page) => {
     await play(page, [FILE_MENU, RUN]);
-    await hand(page, [DESKTOP, RUN_DIALOG]);
     await page.focus('#access [role=menuitem]');
     await play(page, [['type', 'desktop\\']]);
     // The field in the tree shows the shell's field: keys and a phone's keyboard type into the shell's.
     await page.focus('#access input');
     await play(page, [['type', 'wel'], ['field', 'come']]);
     const field = await page.evaluate(() => ({ focused: document.activeElement.localName, value: document.activeElement.value }));
-    assert.deepEqual(field, { focused: 'input', value: RUN_DIALOG.field });
+    assert.deepEqual(field, { focused: 'input', value: 'desktop\\welcome' });
     await assertSameAsHeadless(page, [FILE_MENU, RUN, ['type', 'desktop\\welcome']]);
   }));
 
@@ -198,6 +192,58 @@ describe('the accessible tree', () => {
     for (const layers of cases) {
       await hand(page, layers);
       assert.deepEqual(await seriousFindings(page), [], layers.map((l) => l.kind).join(', '));
+    }
+  }));
+});
+
+describe('the tree of the running shell', () => {
+  const menuTitles = (tree) => names(findOne(tree, (n) => n.role === 'menubar', 'the menu bar'), 'menuitem');
+  const dialogNamed = async (page, name) => findOne(await snapshot(page), (n) => n.role === 'dialog' && n.name === name, name);
+  const liveText = (page) => page.evaluate(() => document.querySelector('#access [aria-live=polite]').textContent);
+
+  test('names the menu bar\'s titles, and a menu opened on the screen with its grey items', limit, () =>
+    withPage({}, async (page) => {
+      let tree = await snapshot(page);
+      const titles = menuTitles(tree);
+      for (const title of ['File', 'Edit', 'Options', 'Control']) assert.ok(titles.includes(title), `${title} in ${titles}`);
+      assert.equal(findOne(tree, (n) => n.role === 'menuitem' && n.name === 'Edit', 'Edit').disabled, true);
+      const before = await liveText(page);
+      await play(page, [FILE_MENU]);
+      assert.notEqual(await liveText(page), before, 'the live region said the menu');
+      tree = await snapshot(page);
+      const menu = findOne(tree, (n) => n.role === 'menu', 'the File menu');
+      const item = (name) => findOne(menu, (n) => n.role === 'menuitem' && n.name === name, name);
+      assert.equal(Boolean(item('Run...').disabled), false);
+      assert.equal(item('New...').disabled, true);
+    }));
+
+  test('holds the Run dialog\'s field as it is typed, and an item\'s window once it opens', limit, () =>
+    withPage({}, async (page) => {
+      await play(page, [FILE_MENU, RUN, ['type', 'desktop\\welcome.zdi']]);
+      const run = findOne(await snapshot(page), (n) => n.role === 'dialog', 'the Run dialog');
+      assert.equal(findOne(run, (n) => n.role === 'textbox', 'its field').value, 'desktop\\welcome.zdi');
+      await play(page, [['key', 'Enter']]);
+      const welcome = await dialogNamed(page, 'Welcome to Zef 2');
+      assert.match(textOf(welcome), /^Welcome!$/m);
+    }));
+
+  test('opens the Run dialog from the tree alone, and its field takes what is typed', limit, () =>
+    withPage({}, async (page) => {
+      await choose(page, 'menuitem', 'File');
+      await choose(page, 'menuitem', 'Run...');
+      await assertSameAsHeadless(page, [FILE_MENU, RUN], [CLOCK, READOUT]);
+      findOne(await snapshot(page), (n) => n.role === 'dialog', 'the Run dialog');
+      assert.equal(await page.evaluate(() => document.activeElement.closest('[role=dialog]') !== null), true,
+        'the focus followed into the dialog');
+      await play(page, [['type', 'desktop\\welcome.zdi'], ['key', 'Enter']]);
+      await dialogNamed(page, 'Welcome to Zef 2');
+    }));
+
+  test('passes axe-core\'s checks over the shell\'s own layers', limit, () => withPage({}, async (page) => {
+    await page.addScriptTag({ path: AXE });
+    for (const steps of [[FILE_MENU], [RUN, ['type', 'x']], [['key', 'Backspace'], ['type', 'desktop\\welcome.zdi'], ['key', 'Enter']]]) {
+      await play(page, steps);
+      assert.deepEqual(await seriousFindings(page), []);
     }
   }));
 });
