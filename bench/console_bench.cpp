@@ -1,6 +1,7 @@
 // What a program that writes a lot costs the console, against printing the same lines plainly;
 // what the usual dir listing costs per entry, against the bare one the shell's lister uses; and
-// what a pipe's file on the drive adds to a command's output.
+// what a pipe's file on the drive adds to a command's output; and what keeping the DOS prompt's
+// layer of what the person faces adds to the output.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -28,6 +29,33 @@ void BM_ConsoleWrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * chunk.size()));
 }
 BENCHMARK(BM_ConsoleWrite);
+
+// The same with the prompt facing the person: its layer brought up to date after each read of a
+// program's output, as a host program's output is.
+void BM_ConsoleWriteFaced(benchmark::State& state) {
+  zef::HeadlessRig rig(zef::HeadlessRig::Disk::None);
+  const std::string chunk = OutputChunk();
+  const zef::PromptFacing prompt;
+  for (auto _ : state) {
+    zef::ConsoleWrite(chunk);
+    zef::FaceTextScreen();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * chunk.size()));
+}
+BENCHMARK(BM_ConsoleWriteFaced);
+
+// The worst the prompt's layer costs: one line of output, then the whole screen read again.
+void BM_FaceTextScreenPerLine(benchmark::State& state) {
+  zef::HeadlessRig rig(zef::HeadlessRig::Disk::None);
+  const zef::PromptFacing prompt;
+  uint64_t n = 0;
+  for (auto _ : state) {
+    zef::ConsoleWrite("line " + std::to_string(++n) + "\r\n");
+    zef::FaceTextScreen();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FaceTextScreenPerLine);
 
 // The floor: the same bytes printed line by line, with no control codes to look at.
 void BM_PrintLines(benchmark::State& state) {

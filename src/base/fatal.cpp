@@ -1,6 +1,7 @@
 #include "base/fatal.h"
 
 #include <string>
+#include <utility>
 
 #include "base/numbers.h"
 #include "machine/ega_colours.h"
@@ -24,23 +25,29 @@ void FatalError(int16_t code) {
   screen.SetColours(kWhite, kRed);
   for (int row = 0; row < kBandRows; ++row) screen.Print(std::string(kTextColumns, ' '));
   screen.Locate(1, 1);
-  screen.Print("Unrecoverable System Error.");
-  screen.Print("Exiting Zef 2 with error code :" + NumberText(code) + " ");
-  screen.Print("If this error is constant, please contact the Zef 2 Devlopers at:");
-  screen.Print("Write to zef2-devel at the project's address and include the error code.");
-  screen.Print("Press any key to continue...");
+  FacingLayer faced{.kind = FacingKind::FatalError, .title = "Fatal error " + std::to_string(code)};
+  const auto say = [&](std::string line) {
+    screen.Print(line);
+    faced.lines.push_back(std::move(line));
+  };
+  say("Unrecoverable System Error.");
+  say("Exiting Zef 2 with error code :" + NumberText(code) + " ");
+  say("If this error is constant, please contact the Zef 2 Devlopers at:");
+  say("Write to zef2-devel at the project's address and include the error code.");
+  say("Press any key to continue...");
 
   screen.SetColours(kWhite, kBlack);
   screen.Print(std::string(kTextColumns, kRule));
-  screen.Print("Zef 2 Desktop Shell. Copyright (C) the Zef 2 Dev Team. Free software: share it!");
+  say("Zef 2 Desktop Shell. Copyright (C) the Zef 2 Dev Team. Free software: share it!");
 
   M().random.Seed(M().clock.Timer());
   int letter;
   do letter = static_cast<int>(M().random.Next() * 90);
   while (letter < 'A');
-  screen.Print("This message brought to you by the letter " + std::string(1, static_cast<char>(letter)) +
-               " and the Zef 2 Dev Team.");
+  say("This message brought to you by the letter " + std::string(1, static_cast<char>(letter)) +
+      " and the Zef 2 Dev Team.");
   screen.Print(std::string(kTextColumns, kRule));
+  const FacingScope shown(M().facing, std::move(faced));
 
   while (M().keyboard.Inkey().empty()) {
   }

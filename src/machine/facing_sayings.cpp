@@ -31,6 +31,14 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 
+// Runs of blanks said as one, as a text's columns lined up with them are read.
+std::string Squeezed(std::string_view text) {
+  std::string out;
+  for (const char c : Trimmed(text))
+    if (c != ' ' || out.back() != ' ') out += c;
+  return out;
+}
+
 bool EndsASentence(std::string_view text) {
   return !text.empty() && std::string_view(".!?:").find(text.back()) != std::string_view::npos;
 }
@@ -38,8 +46,8 @@ bool EndsASentence(std::string_view text) {
 // Sentences one after another, each given its full stop unless it has one of its own.
 class Sentences {
  public:
-  Sentences& Add(std::string_view part) {
-    part = Trimmed(part);
+  Sentences& Add(std::string_view text) {
+    const std::string part = Squeezed(text);
     if (part.empty()) return *this;
     if (!text_.empty()) text_ += ' ';
     text_ += part;
@@ -56,7 +64,7 @@ class Sentences {
 std::string RunOn(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
-    const std::string_view part = Trimmed(line);
+    const std::string part = Squeezed(line);
     if (part.empty()) continue;
     if (!text.empty()) text += ' ';
     text += part;

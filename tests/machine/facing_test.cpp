@@ -134,7 +134,7 @@ TEST(FacingSayings, OpenedLayersAreSaidByWhatTheyAre) {
       {{.kind = FacingKind::ZdiWindow, .title = "Welcome to Zef 2", .lines = {"Welcome!", "Every icon", "  here  "}},
        "Welcome to Zef 2. Welcome! Every icon here."},
       {{.kind = FacingKind::ZdiWindow}, "Window."},
-      {{.kind = FacingKind::Options, .title = "Screen Saver", .lines = {"Screen Saver: snore", "Blank Time: 5 minute(s)"}},
+      {{.kind = FacingKind::Options, .title = "Screen Saver", .lines = {"Screen Saver: snore", "Blank Time:  5 minute(s)"}},
        "Options, Screen Saver page. Screen Saver: snore. Blank Time: 5 minute(s)."},
       {{.kind = FacingKind::PrinterSetup,
         .title = "Printer",

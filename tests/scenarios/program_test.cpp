@@ -47,10 +47,11 @@ TEST_F(Program, TheSameScriptGivesTheSameRunByteForByte) {
     const fs::path out = dir / ("run" + std::to_string(run));
     fs::create_directory(out);
     const Finished f = RunZef({"--headless", "--drive", "C=" + disk.string(), "--script", script.string(),
-                               "--screenshot", "end.png", "--audio-out", "sound.wav", "--port-log", "ports.txt"},
+                               "--screenshot", "end.png", "--audio-out", "sound.wav", "--port-log", "ports.txt",
+                               "--speech-log", "speech.txt"},
                               {}, out);
     ASSERT_EQ(f.status, 0) << f.err;
-    for (const char* name : {"one.png", "two.png", "end.png", "sound.wav", "ports.txt"})
+    for (const char* name : {"one.png", "two.png", "end.png", "sound.wav", "ports.txt", "speech.txt"})
       outputs[run].push_back(ReadBytes(out / name));
   }
   EXPECT_EQ(outputs[0], outputs[1]);
@@ -138,8 +139,8 @@ TEST_F(Program, ConfigFileGivesDefaultsForTheOptions) {
 TEST_F(Program, HelpAndVersion) {
   const Finished help = RunZef({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--drive", "--headless", "--script", "--screenshot", "--audio-out", "--port-log", "--env",
-                             "--time", "--no-mouse", "--square-pixels", "--dos-emulator", "--version"})
+  for (const char* option : {"--drive", "--headless", "--script", "--screenshot", "--audio-out", "--port-log", "--speech-log",
+                             "--env", "--time", "--no-mouse", "--square-pixels", "--dos-emulator", "--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   const Finished version = RunZef({"--version"});
   EXPECT_EQ(version.status, 0);

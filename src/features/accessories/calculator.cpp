@@ -14,6 +14,7 @@
 #include "gfx/text.h"
 #include "machine/ega_colours.h"
 #include "machine/machine.h"
+#include "widgets/facing_parts.h"
 #include "widgets/push_button.h"
 #include "widgets/waits.h"
 
@@ -109,6 +110,17 @@ void ShowInField(std::string_view text) {
 
 void DrawField() { SunkenField(kField.x1, kField.y1, kField.x2, kField.y2); }
 
+// The keys where each answers, and the close box; the display, empty at first, as the field.
+FacingLayer CalculatorFacing() {
+  FacingLayer layer{.kind = FacingKind::Calculator, .title = "Calculator", .field = std::string()};
+  for (const Control& c : kControls) {
+    const std::string_view label = c.label.substr(0, c.label.find(' '));
+    layer.controls.push_back({FacingControl::Role::Key, std::string(label), true, BoxOf(c.Hit())});
+  }
+  layer.controls.push_back(ButtonFacing("Close", WindowCloseBox(kWindow)));
+  return layer;
+}
+
 void Append(Sum& sum, char key) {
   if (sum.result_stands) {
     sum.operands[1].clear();
@@ -196,6 +208,7 @@ void Calculator() {
   DrawField();
   DrawPad();
   MouseShow();
+  const FacingScope faced(M().facing, CalculatorFacing());
 
   Sum sum;
   for (;;) {
@@ -221,8 +234,11 @@ void Calculator() {
     sum.failed = false;
     CarryOut(sum);
     DrawPad();
-    ShowInField(sum.failed ? std::string_view("E") : std::string_view(sum.operands[sum.current]));
+    const std::string_view shown = sum.failed ? std::string_view("E") : std::string_view(sum.operands[sum.current]);
+    ShowInField(shown);
     MouseShow();
+    // The display's own blank before a number is not part of what it reads.
+    M().facing.SetField(FacingKind::Calculator, std::string(shown.substr(shown.starts_with(' ') ? 1 : 0)));
   }
 }
 

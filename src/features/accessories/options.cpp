@@ -14,6 +14,7 @@
 #include "gfx/text.h"
 #include "machine/ega_colours.h"
 #include "machine/machine.h"
+#include "widgets/facing_parts.h"
 #include "widgets/input_box.h"
 #include "widgets/message_boxes.h"
 #include "widgets/push_button.h"
@@ -71,6 +72,22 @@ constexpr int16_t kInputX = 217, kInputY = 150, kInputWidth = 24, kInputMaxLengt
 void DrawRaised(int16_t x, int16_t y, std::string_view caption) { PushButton(x, y, 0, caption); }
 
 std::string BlankTimeText() { return "Blank Time: " + MinutesText(S().settings.blanktime) + " minute(s)"; }
+
+// A page as the person faces it: its name, its values and what answers a click on it.
+FacingLayer OptionsFacing(Page page) {
+  const Settings& settings = S().settings;
+  if (page == kBackgroundPage)
+    return {.kind = FacingKind::Options,
+            .title = std::string(kBackgroundLabel),
+            .lines = {"Background: " + settings.background},
+            .controls = {ButtonFacing(std::string(kScreenSaverLabel), kScreenSaverTab), ButtonFacing("Open...", kOpen),
+                         ButtonFacing("Ok", kOk)}};
+  return {.kind = FacingKind::Options,
+          .title = std::string(kScreenSaverLabel),
+          .lines = {"Screen Saver: " + settings.saver, BlankTimeText()},
+          .controls = {ButtonFacing(std::string(kBackgroundLabel), kBackgroundTab), ButtonFacing("Shorter (<)", kShorter),
+                       ButtonFacing("Longer (>)", kLonger), ButtonFacing("Ok", kOk)}};
+}
 
 void ClearPageArea() { M().screen.FilledBox(kPageX1, kPageY1, kPageX2, kPageY2, S().settings.dbox); }
 
@@ -154,6 +171,7 @@ void ChangeBlankTime(int16_t x, std::string_view caption, float step) {
                        S().settings.dbox);
   DrawText(BlankTimeText(), kTextX, kBlankTimeY, kBlack);
   MouseShow();
+  M().facing.SetLines(FacingKind::Options, OptionsFacing(kScreenSaverPage).lines);
 }
 
 void WriteBack(PendingChanges pending) {
@@ -194,6 +212,7 @@ void OptionsDialog() {
 
   OpenWindow();
   DrawBackgroundPage();
+  const FacingScope faced(M().facing, OptionsFacing(page));
   for (;;) {
     WaitPressWithReadout(last_x, last_y);
     M().keyboard.Inkey();
@@ -203,12 +222,14 @@ void OptionsDialog() {
     if (page != kScreenSaverPage && kScreenSaverTab.HoldsPointer()) {
       page = kScreenSaverPage;
       ShowScreenSaverPage();
+      M().facing.Update(OptionsFacing(page));
     }
     if (page != kBackgroundPage && kBackgroundTab.HoldsPointer()) {
       page = kBackgroundPage;
       MouseHide();
       ClearPageArea();
       DrawBackgroundPage();
+      M().facing.Update(OptionsFacing(page));
       continue;
     }
     if (kOk.HoldsPointer()) {
@@ -222,6 +243,7 @@ void OptionsDialog() {
       if (ChooseWallpaper()) pending.wallpaper = true;
       OpenWindow();
       DrawBackgroundPage();
+      M().facing.Update(OptionsFacing(page));
       continue;
     }
     if (page == kScreenSaverPage && kShorter.HoldsPointer()) {

@@ -12,6 +12,7 @@
 #include "gfx/text.h"
 #include "machine/ega_colours.h"
 #include "machine/machine.h"
+#include "widgets/facing_parts.h"
 #include "widgets/option_button.h"
 #include "widgets/push_button.h"
 #include "widgets/waits.h"
@@ -28,10 +29,11 @@ struct Choice {
   int16_t label_x, label_y;
   int16_t printcolor;
 
-  bool HoldsPointer() const {
+  Rect Area() const {
     const int right = label_x + 8 * static_cast<int>(label.size()) - 1;
-    return MouseIn(button_x, button_y, static_cast<int16_t>(right), Int16Sum(button_y + kOptionButtonSide - 1)) == 1;
+    return {button_x, button_y, static_cast<int16_t>(right), Int16Sum(button_y + kOptionButtonSide - 1)};
   }
+  bool HoldsPointer() const { return Area().HoldsPointer(); }
 };
 
 constexpr Choice kColour{230, 128, "Color", 248, 131, 1};
@@ -41,6 +43,18 @@ constexpr Choice kBlackAndWhite{230, 146, "Black and White", 248, 149, 0};
 // along which the etched line runs.
 constexpr int16_t kOkX = 369, kOkY = 231;
 constexpr Rect kOk = PushButtonExtent(kOkX, kOkY, "Ok").Inset({2, 2, 2, 1});
+
+// The choices in the order they are drawn: the one at this index is the one chosen.
+int ChosenIndex(int16_t printcolor) { return printcolor == kColour.printcolor ? 0 : 1; }
+
+FacingLayer PrinterFacing(int16_t chosen) {
+  FacingLayer layer{.kind = FacingKind::PrinterSetup, .title = "Printer", .lines = {"Printer Setup", "My Printer Is"}};
+  for (const Choice& choice : {kColour, kBlackAndWhite})
+    layer.controls.push_back({FacingControl::Role::Choice, std::string(choice.label), true, BoxOf(choice.Area())});
+  layer.controls.push_back(ButtonFacing("Ok", kOk));
+  layer.highlighted = ChosenIndex(chosen);
+  return layer;
+}
 
 void DrawChoices(int16_t printcolor) {
   for (const Choice& choice : {kColour, kBlackAndWhite})
@@ -65,6 +79,7 @@ void PrinterSetup() {
   EtchedLine(195, 230, 457);
   PushButton(kOkX, kOkY, 0, "Ok");
   MouseShow();
+  const FacingScope faced(M().facing, PrinterFacing(chosen));
 
   int16_t last_x = 0, last_y = 0;
   for (;;) {
@@ -73,6 +88,7 @@ void PrinterSetup() {
       if (choice.printcolor != chosen && choice.HoldsPointer()) {
         chosen = choice.printcolor;
         DrawChoices(chosen);
+        M().facing.Highlight(FacingKind::PrinterSetup, ChosenIndex(chosen));
       }
     }
     if (kOk.HoldsPointer()) break;

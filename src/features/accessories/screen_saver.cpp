@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "base/shell_state.h"
 #include "gfx/bmg.h"
@@ -58,13 +59,19 @@ void ScreenSaver() {
   MouseHide();
   M().screen.CopyPage(0, 1);
   const std::string saver = ToLowerAscii(S().settings.saver);
+  const auto running = [](std::string name) {
+    return FacingLayer{.kind = FacingKind::ScreenSaver, .title = std::move(name)};
+  };
   if (saver == "randomblock") {
     DrawTitleBanner("Random Block v.01  -  Zef 2 Screen Saver Collection");
+    const FacingScope faced(M().facing, running("Random Block"));
     RandomBlock();
   } else if (saver == "snore") {
     DrawTitleBanner("Snore v1.0  -  Zef 2 Screen Saver Collection");
+    const FacingScope faced(M().facing, running("Snore"));
     Snore();
   } else {
+    const FacingScope faced(M().facing, running("Pixel Walk"));
     PixelWalk();
   }
   M().screen.CopyPage(1, 0);

@@ -28,6 +28,8 @@ void TextEdit() {
   DrawScrollBar(0, 614, 55, 0, 326, 0);
   DrawScrollBar(1, 9, 327, 615, 0, 0);
   MouseShow();
+  // An empty window of its own, which any key closes.
+  const FacingScope faced(M().facing, {.kind = FacingKind::ZdiWindow, .title = std::string(kTitle)});
   WaitAnyKey();
   RestoreDesktop();
 }

@@ -12,6 +12,7 @@
 #include "gfx/chrome.h"
 #include "gfx/page_backup.h"
 #include "gfx/text.h"
+#include "machine/dos/console.h"
 #include "machine/ega_colours.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
@@ -155,7 +156,10 @@ void DosShell() {
   MouseHide();
   screen.EnterText();
   screen.Print("Type 'EXIT' to return to Zef.");
-  M().dos.Shell("");
+  {
+    const PromptFacing prompt;
+    M().dos.Shell("");
+  }
   screen.Print("Returning to Zef.  Please Wait.");
   screen.Clear();
   screen.EnterGraphics();

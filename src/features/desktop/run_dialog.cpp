@@ -7,6 +7,7 @@
 #include "features/desktop/desktop.h"
 #include "features/zdi/run_zdi.h"
 #include "gfx/page_backup.h"
+#include "machine/dos/console.h"
 #include "machine/machine.h"
 #include "util/ascii_case.h"
 #include "widgets/input_box.h"
@@ -30,7 +31,10 @@ void RunDialog() {
     screen.Clear();
     MouseHide();
     screen.EnterText();
-    M().dos.Shell(name);
+    {
+      const PromptFacing prompt;
+      M().dos.Shell(name);
+    }
     screen.Clear();
     screen.EnterGraphics();
     DrawDesktop();

@@ -6,8 +6,11 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/speaker_tone.h"
+#include "util/cp437.h"
 
 namespace zef {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -67,7 +70,34 @@ void ConsoleFreshLine() {
   if (M().screen.cursor_column() != 1) M().screen.Print("", true);
 }
 
+std::vector<std::string> TextScreenLines(const ScreenDevice& screen) {
+  std::vector<std::string> lines(kTextRows);
+  std::string row;
+  for (int r = 1; r <= kTextRows; ++r) {
+    row.clear();
+    for (int c = 1; c <= kTextColumns; ++c) row.push_back(static_cast<char>(screen.cell(r, c).ch));
+    const size_t end = row.find_last_not_of(" \0"sv);
+    lines[static_cast<size_t>(r - 1)] = end == std::string::npos ? std::string() : Cp437ToUtf8(row.substr(0, end + 1));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+void FaceTextScreen() {
+  const ScreenDevice& screen = M().screen;
+  uint64_t& faced = M().dos.interpreter().faced_screen;
+  if (screen.generation() == faced) return;
+  faced = screen.generation();
+  M().facing.SetLines(FacingKind::DosPrompt, TextScreenLines(screen));
+}
+
+PromptFacing::PromptFacing()
+    : scope_(M().facing, {.kind = FacingKind::DosPrompt, .lines = TextScreenLines(M().screen)}) {
+  M().dos.interpreter().faced_screen = M().screen.generation();
+}
+
 std::string ReadKey() {
+  FaceTextScreen();
   for (;;) {
     std::string key = M().keyboard.Inkey();
     if (!key.empty()) return key;

@@ -4,6 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "machine/facing.h"
+#include "machine/screen.h"
 
 namespace zef {
 
@@ -13,6 +17,22 @@ namespace zef {
 void ConsoleWrite(std::string_view bytes);
 // Starts a new row unless the cursor is already at the start of one.
 void ConsoleFreshLine();
+
+// The text screen's rows as the person reads them: UTF-8, without the blanks at their ends or the
+// blank rows at the bottom.
+std::vector<std::string> TextScreenLines(const ScreenDevice& screen);
+// Brings the DOS prompt's layer of what the person faces up to the text screen, when the screen
+// changed since it was last brought: once a key is waited for, or a program's output came.
+void FaceTextScreen();
+// While it lives, the text screen faces the person as the DOS prompt: for as long as the shell
+// has handed the screen to DOS.
+class PromptFacing {
+ public:
+  PromptFacing();
+
+ private:
+  FacingScope scope_;
+};
 
 // Waits for one key: one character, or character 0 and the scan code.
 std::string ReadKey();

@@ -133,6 +133,7 @@ class Dos {
     int errorlevel = 0;      // what the last program returned, for IF ERRORLEVEL
     BatchFrame* batch = nullptr;  // the batch file running now (the innermost CALL), if any
     bool break_pending = false;   // Ctrl+C or Ctrl+Break was pressed while a batch file ran
+    uint64_t faced_screen = 0;    // the screen's change the prompt's layer was last brought to
   };
   Interpreter& interpreter() { return interpreter_; }
 

@@ -13,6 +13,7 @@
 #include "base/shell_state.h"
 #include "features/desktop/desktop.h"
 #include "gfx/text.h"
+#include "machine/facing.h"
 #include "machine/errors.h"
 #include "support/audio_meter.h"
 #include "support/drawing_test.h"
@@ -88,6 +89,68 @@ TEST_F(MenusTest, TitleRectanglesOpenTheirMenusEdgesIncluded) {
     EXPECT_TRUE(input.done()) << c.x << ", " << c.y;
     for (const MenuPlace* menu : {&kFile, &kOptions, &kControl, &kSystem})
       EXPECT_EQ(PanelShown(open, *menu), menu == c.opens) << c.x << ", " << c.y << ": " << menu->name;
+  }
+}
+
+// The bar's titles face the person where a click opens their menus; "Edit" opens none.
+TEST_F(MenusTest, TheBarsTitlesAreFacedWhereAClickOpensTheirMenus) {
+  const std::vector<FacingControl> titles = MenuBarFacing();
+  std::vector<std::string> opened;
+  for (const FacingControl& title : titles) {
+    std::string menu = "nothing";
+    Input input(tm);
+    input.Up().Then([&](Machine& m) { if (m.facing.Front()) menu = m.facing.Front()->title; }).Move(400, 300).Down();
+    ClickBar((title.box.x1 + title.box.x2) / 2, (title.box.y1 + title.box.y2) / 2);
+    opened.push_back(title.name + (title.enabled ? "" : " (grey)") + ": " + menu);
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"System menu: System", "File: File", "Edit (grey): nothing",
+                                              "Options: Options", "Control: Control"}));
+}
+
+// An open menu faces the person with its items where a click chooses them: the middle of a live
+// item's box lights it and chooses it, that of a grey one does neither; the menu's layer goes
+// whichever way the menu is left.
+TEST_F(MenusTest, AnOpenMenuFacesItsItemsWhereAClickChoosesThem) {
+  const auto menu_open = [] {
+    const auto& layers = M().facing.Layers();
+    return std::any_of(layers.begin(), layers.end(), [](const FacingLayer& l) { return l.kind == FacingKind::Menu; });
+  };
+  for (const MenuPlace* menu : {&kFile, &kOptions, &kControl, &kSystem}) {
+    FacingLayer faced;
+    {
+      Input input(tm);
+      input.Up().Then([&](Machine& m) { faced = m.facing.Front() ? *m.facing.Front() : FacingLayer{}; }).Move(400, 300).Down();
+      ClickBar(menu->click_x, menu->click_y);
+    }
+    EXPECT_EQ(faced.kind, FacingKind::Menu) << menu->name;
+    EXPECT_EQ(faced.title, menu->name);
+    EXPECT_FALSE(menu_open()) << menu->name;
+    ASSERT_FALSE(faced.controls.empty()) << menu->name;
+    for (size_t i = 0; i < faced.controls.size(); ++i) {
+      const FacingControl& item = faced.controls[i];
+      SCOPED_TRACE(std::string(menu->name) + ", " + item.name);
+      int lit = -2;
+      {
+        Input input(tm);
+        input.Up()
+            .Move((item.box.x1 + item.box.x2) / 2, (item.box.y1 + item.box.y2) / 2)
+            .Idle(2)
+            .Then([&](Machine& m) { lit = m.facing.Front() ? m.facing.Front()->highlighted : -3; })
+            .Down();
+        // What the choice then does runs until the input runs out, ends the program, or fails
+        // on this bare disk.
+        try {
+          ClickBar(menu->click_x, menu->click_y);
+        } catch (const HostQuit&) {
+        } catch (const ProgramEnd&) {
+        } catch (const DosError&) {
+        }
+      }
+      EXPECT_EQ(S().menu.MenuChoice != 0, item.enabled);
+      EXPECT_EQ(lit, item.enabled ? static_cast<int>(i) : -1);
+      EXPECT_FALSE(menu_open());
+      M().screen.EnterGraphics();
+    }
   }
 }
 

@@ -221,7 +221,9 @@ int RunHostProcess(const HostCommand& command, CommandOutput& out,
   LineEditor editor;
   int interrupts = 0;
   for (;;) {
-    // Every turn reads the keyboard: that is also what keeps the host's window alive.
+    // Every turn reads the keyboard: that is also what keeps the host's window alive. What the
+    // program wrote since the last turn is then told at once.
+    FaceTextScreen();
     const std::string key = M().keyboard.Inkey();
     if (key.size() == 1 && key[0] == kCtrlC) {
       M().screen.Print("^C", true);
