@@ -227,6 +227,7 @@ int RunOn(Host& host, const Run& run, const std::function<void(Machine&, WavWrit
   }
   const auto rewire = [&] {
     if (o.port_log) machine.ports.SetLog(&port_log);
+    shell->keyboard_reach = o.keyboard_reach;
   };
   rewire();
   WavWriter wav;

@@ -9,6 +9,7 @@
 #include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "machine/mouse.h"
+#include "widgets/keyboard_reach.h"
 #include "widgets/pointer_readout.h"
 
 namespace zef {
@@ -81,6 +82,12 @@ void MainLoopPass() {
   // A press anywhere counts as activity, not only one that lands on a menu title.
   if (loop.left == -1) {
     call_out(MenuBarClick);
+    loop.idle_timer = clock.Timer();
+  }
+
+  // With keyboard reach on, F10 opens the menu bar; other keys at the desktop are dropped.
+  if (KeyboardReach() && IsExtended(ReachKey(), key::kF10)) {
+    call_out(MenuBarKeys);
     loop.idle_timer = clock.Timer();
   }
 

@@ -120,6 +120,8 @@ constexpr OptionRule kRules[] = {
     {"no-mouse", "", "behave as if no mouse driver were installed", TurnOn<&Options::no_mouse>, nullptr},
     {"square-pixels", "", "show the screen with square pixels instead of at 4:3", TurnOn<&Options::square_pixels>,
      nullptr},
+    {"keyboard-reach", "", "work the menus, boxes and accessories from the keyboard too (F10 opens\n"
+     "the menu bar)", TurnOn<&Options::keyboard_reach>, nullptr},
     {"dos-emulator", "CMD",
      "run real DOS programs in the host command CMD, its words split as a\n"
      "shell splits them, dosbox's -c commands after them (default: dosbox)",

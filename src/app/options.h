@@ -24,6 +24,7 @@ struct Options {
   std::optional<double> time{};                             // seconds since midnight
   bool no_mouse = false;
   bool square_pixels = false;
+  bool keyboard_reach = false;
   std::vector<std::string> dos_emulator{};  // the command's words
   bool operator==(const Options&) const = default;
 };

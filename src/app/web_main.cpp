@@ -26,17 +26,25 @@ namespace {
 
 constexpr const char* kDisk = "/zef/c";
 
+// Keyboard reach as the page last asked for it, and the shell that is running, if one is.
+bool keyboard_reach = false;
+std::unique_ptr<ShellState>* running_shell = nullptr;
+
 // One power-on of the machine: the shell until it ends (a reboot starts it again at once), and
 // the code its error screen showed, or 0.
 int PowerOn(BrowserHost& host, double clock_start) {
   Machine machine(host);
   host.Attach(machine);
   auto shell = std::make_unique<ShellState>();
+  running_shell = &shell;
+  const auto rewire = [&] { shell->keyboard_reach = keyboard_reach; };
+  rewire();
   machine.dos.MapDrive('C', kDisk);
   machine.dos.SetEnviron("BLASTER", "A220 I5 D1 T3");
   machine.clock.SetStart(clock_start);
   machine.clock.SetStartDay(HostLocalDay());
-  const Ending ending = RunMachine(machine, shell, [] {});
+  const Ending ending = RunMachine(machine, shell, rewire);
+  running_shell = nullptr;
   machine.audio.SetSink(nullptr);
   SetCurrentShell(nullptr);
   return ending.fatal_code.value_or(0);
@@ -44,6 +52,12 @@ int PowerOn(BrowserHost& host, double clock_start) {
 
 }  // namespace
 }  // namespace zef
+
+// The page turns keyboard reach on (non-zero) or off, at any time; it holds across reboots.
+extern "C" EMSCRIPTEN_KEEPALIVE void zef_keyboard_reach(int on) {
+  zef::keyboard_reach = on != 0;
+  if (zef::running_shell && *zef::running_shell) (*zef::running_shell)->keyboard_reach = zef::keyboard_reach;
+}
 
 int main() {
   zef_prepare_disk();

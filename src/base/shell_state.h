@@ -22,6 +22,10 @@ struct DirTables {
 
 struct MenuState {
   int16_t MenuChoice = 0;  // id of the item chosen in the open menu; 0 for none
+  // Keyboard reach: the menu the arrows asked for next by its place on the bar (-1 none), and
+  // whether the menu about to open lights its first live item, as one opened from a key does.
+  int16_t next_menu = -1;
+  bool opened_by_key = false;
 };
 
 inline constexpr int kWindowNumbers = 301;  // ZDI window numbers 0..300
@@ -64,6 +68,8 @@ struct ShellState {
   ZdiState zdi;
   MainLoop loop;
   SoundState sound;
+  // Keys work the menus, boxes and accessories where the mouse alone would (set by the program).
+  bool keyboard_reach = false;
 };
 
 // With no current shell, S() says so and aborts, as M() does.

@@ -10,6 +10,7 @@
 #include "machine/machine.h"
 #include "sound/wav.h"
 #include "widgets/facing_parts.h"
+#include "widgets/keyboard_reach.h"
 #include "widgets/push_button.h"
 #include "widgets/waits.h"
 
@@ -24,6 +25,7 @@ constexpr uint8_t kPulseResetLine = 0xFE;
 constexpr int16_t kAnswerY = 94, kYesX = 195, kCancelX = 245;
 constexpr Rect kYes = PushButtonExtent(kYesX, kAnswerY, "Yes");
 constexpr Rect kCancel = PushButtonExtent(kCancelX, kAnswerY, "Cancel");
+constexpr ReachButton kAnswers[] = {{kYesX, kAnswerY, "Yes"}, {kCancelX, kAnswerY, "Cancel"}};
 
 }  // namespace
 
@@ -39,7 +41,7 @@ void AboutBox() {
   MouseShow();
   const FacingScope shown(M().facing, std::move(faced));
   WaitRelease();
-  WaitPress();
+  WaitPressOrKey();
 }
 
 void ConfirmReboot() {
@@ -56,13 +58,19 @@ void ConfirmReboot() {
   PushButton(kCancelX, kAnswerY, 0, "Cancel");
   MouseShow();
   const FacingScope shown(M().facing, std::move(faced));
+  ButtonFocus focus(kAnswers);
   for (;;) {
-    WaitPress();
-    if (kYes.HoldsPointer()) {
+    // With keyboard reach, Tab goes from button to button, Enter presses and Escape cancels.
+    const std::string key = WaitPressOrKey();
+    if (focus.Move(key)) continue;
+    const bool enter = IsCharacter(key, static_cast<char>(key::kEnter));
+    const bool escape = IsCharacter(key, static_cast<char>(key::kEscape));
+    if (key.empty() ? kYes.HoldsPointer() : enter && focus.Holds("Yes")) {
       PressButton(kYesX, kAnswerY, "Yes");
+      focus.Show();
       M().ports.Out(kKeyboardControllerCommand, kPulseResetLine);
     }
-    if (kCancel.HoldsPointer()) {
+    if (key.empty() ? kCancel.HoldsPointer() : escape || (enter && focus.Holds("Cancel"))) {
       PressButton(kCancelX, kAnswerY, "Cancel");
       break;
     }
@@ -81,7 +89,7 @@ int16_t CheckFile(const std::string& path) {
   MouseShow();
   const FacingScope shown(M().facing, std::move(faced));
   PlayWav(S().settings.defbeep);
-  WaitPress();
+  WaitPressOrKey();
   WaitRelease();
   return 0;
 }

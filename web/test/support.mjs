@@ -151,14 +151,14 @@ function scriptOf(steps) {
 }
 
 // The headless shell's screen after the same steps on a fresh copy of the sample disk, with
-// `files` (paths from the drive's root, and their bytes) put on it.
-export function headlessScreen(steps, files = {}) {
+// `files` (paths from the drive's root, and their bytes) put on it, and `options` for the program.
+export function headlessScreen(steps, files = {}, options = []) {
   const work = mkdtempSync(join(tmpdir(), 'zef-web-'));
   try {
     cpSync(join(ROOT, 'data'), join(work, 'disk'), { recursive: true });
     for (const [path, bytes] of Object.entries(files)) writeFileSync(join(work, 'disk', path), bytes);
     writeFileSync(join(work, 'script.txt'), scriptOf(steps).concat(`shot ${join(work, 'shot.png')}`).join('\n') + '\n');
-    execFileSync(ZEF, ['--headless', '--drive', `C=${join(work, 'disk')}`, '--script', join(work, 'script.txt')],
+    execFileSync(ZEF, ['--headless', '--drive', `C=${join(work, 'disk')}`, '--script', join(work, 'script.txt'), ...options],
       { cwd: work, stdio: ['ignore', 'ignore', 'inherit'], timeout: TEST_MILLIS });
     return readPaletteIndices(join(work, 'shot.png'));
   } finally {

@@ -15,6 +15,7 @@
 #include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "widgets/facing_parts.h"
+#include "widgets/keyboard_reach.h"
 #include "widgets/push_button.h"
 #include "widgets/waits.h"
 
@@ -199,6 +200,19 @@ void CarryOut(Sum& sum) {
   sum.pending = kNone;
 }
 
+// Keyboard reach: the control a key stands for, or none. Escape stands for "C" as well.
+const Control* ControlForKey(std::string_view key) {
+  if (key.size() != 1) return nullptr;
+  char c = key[0];
+  if (c == static_cast<char>(key::kEnter)) c = '=';
+  if (c == static_cast<char>(key::kEscape) || c == 'c') c = 'C';
+  for (const Control& control : kControls)
+    if (control.label.front() == c) return &control;
+  return nullptr;
+}
+
+bool Untouched(const Sum& sum) { return sum.current == 1 && sum.operands[1].empty(); }
+
 }  // namespace
 
 void Calculator() {
@@ -213,14 +227,20 @@ void Calculator() {
   Sum sum;
   for (;;) {
     WaitRelease();
-    WaitPress();
-    if (WindowCloseBox(kWindow).HoldsPointer()) {
+    // With keyboard reach a key works its control as a click on it would; Escape on a calculator
+    // with nothing in it closes it, as the close box does.
+    const std::string key = WaitPressOrKey();
+    const Control* keyed = ControlForKey(key);
+    const bool close = key.empty() ? WindowCloseBox(kWindow).HoldsPointer()
+                                   : IsCharacter(key, static_cast<char>(key::kEscape)) && Untouched(sum);
+    if (close) {
       WaitRelease();
       RestoreDesktop();
       return;
     }
+    if (!key.empty() && !keyed) continue;
     for (const Control& c : kControls) {
-      if (!c.Hit().HoldsPointer()) continue;
+      if (key.empty() ? !c.Hit().HoldsPointer() : &c != keyed) continue;
       MouseHide();
       DrawControl(c, 1);
       if (c.append != 0) Append(sum, c.append);

@@ -16,6 +16,7 @@
 #include "machine/machine.h"
 #include "widgets/facing_parts.h"
 #include "widgets/input_box.h"
+#include "widgets/keyboard_reach.h"
 #include "widgets/message_boxes.h"
 #include "widgets/push_button.h"
 #include "widgets/waits.h"
@@ -66,6 +67,11 @@ constexpr int16_t kStepButtonY = 127, kShorterX = 278, kLongerX = 308;
 constexpr Rect kShorter = PushButtonExtent(kShorterX, kStepButtonY, "<");
 constexpr Rect kLonger = PushButtonExtent(kLongerX, kStepButtonY, ">");
 constexpr float kMinute = 60;
+
+// What Tab goes between on each page, with keyboard reach.
+constexpr ReachButton kBackgroundButtons[] = {{kOpenX, kOpenY, "Open..."}, {kOkX, kOkY, "Ok"}};
+constexpr ReachButton kScreenSaverButtons[] = {
+    {kShorterX, kStepButtonY, "<"}, {kLongerX, kStepButtonY, ">"}, {kOkX, kOkY, "Ok"}};
 
 constexpr int16_t kInputX = 217, kInputY = 150, kInputWidth = 24, kInputMaxLength = 23;
 
@@ -213,46 +219,59 @@ void OptionsDialog() {
   OpenWindow();
   DrawBackgroundPage();
   const FacingScope faced(M().facing, OptionsFacing(page));
+  // With keyboard reach, Left and Right go to the tab on that side, Tab goes from button to
+  // button and Enter presses the one it reached, as a press on it would.
+  ButtonFocus focus(kBackgroundButtons);
   for (;;) {
-    WaitPressWithReadout(last_x, last_y);
+    const std::string key = WaitPressWithReadout(last_x, last_y);
     M().keyboard.Inkey();
     int16_t left, right, x, y;
     MouseStatus(left, right, x, y);
+    if (focus.Move(key)) continue;
+    const bool enter = IsCharacter(key, static_cast<char>(key::kEnter));
+    const auto chose = [&](const Rect& area, std::string_view caption) {
+      return key.empty() ? area.HoldsPointer() : enter && focus.Holds(caption);
+    };
 
-    if (page != kScreenSaverPage && kScreenSaverTab.HoldsPointer()) {
+    if (page != kScreenSaverPage && (key.empty() ? kScreenSaverTab.HoldsPointer() : IsExtended(key, key::kRight))) {
       page = kScreenSaverPage;
       ShowScreenSaverPage();
       M().facing.Update(OptionsFacing(page));
+      focus.SetButtons(kScreenSaverButtons);
     }
-    if (page != kBackgroundPage && kBackgroundTab.HoldsPointer()) {
+    if (page != kBackgroundPage && (key.empty() ? kBackgroundTab.HoldsPointer() : IsExtended(key, key::kLeft))) {
       page = kBackgroundPage;
       MouseHide();
       ClearPageArea();
       DrawBackgroundPage();
       M().facing.Update(OptionsFacing(page));
+      focus.SetButtons(kBackgroundButtons);
       continue;
     }
-    if (kOk.HoldsPointer()) {
+    if (chose(kOk, "Ok")) {
       PressButton(kOkX, kOkY, "Ok");
       MouseHide();
       M().screen.CopyPage(1, 0);
       MouseShow();
       break;
     }
-    if (page == kBackgroundPage && kOpen.HoldsPointer()) {
+    if (page == kBackgroundPage && chose(kOpen, "Open...")) {
       if (ChooseWallpaper()) pending.wallpaper = true;
       OpenWindow();
       DrawBackgroundPage();
       M().facing.Update(OptionsFacing(page));
+      focus.Show();
       continue;
     }
-    if (page == kScreenSaverPage && kShorter.HoldsPointer()) {
+    if (page == kScreenSaverPage && chose(kShorter, "<")) {
       ChangeBlankTime(kShorterX, "<", -kMinute);
       pending.blank_time = true;
+      focus.Show();
     }
-    if (page == kScreenSaverPage && kLonger.HoldsPointer()) {
+    if (page == kScreenSaverPage && chose(kLonger, ">")) {
       ChangeBlankTime(kLongerX, ">", kMinute);
       pending.blank_time = true;
+      focus.Show();
     }
   }
   WriteBack(pending);

@@ -13,6 +13,7 @@
 #include "machine/ega_colours.h"
 #include "machine/machine.h"
 #include "widgets/facing_parts.h"
+#include "widgets/keyboard_reach.h"
 #include "widgets/option_button.h"
 #include "widgets/push_button.h"
 #include "widgets/waits.h"
@@ -83,15 +84,17 @@ void PrinterSetup() {
 
   int16_t last_x = 0, last_y = 0;
   for (;;) {
-    WaitPressWithReadout(last_x, last_y);
+    // With keyboard reach, Up and Down choose as a press on a choice does and Enter is "Ok".
+    const std::string key = WaitPressWithReadout(last_x, last_y);
     for (const Choice& choice : {kColour, kBlackAndWhite}) {
-      if (choice.printcolor != chosen && choice.HoldsPointer()) {
+      const bool keyed = IsExtended(key, choice.printcolor == kColour.printcolor ? key::kUp : key::kDown);
+      if (choice.printcolor != chosen && (key.empty() ? choice.HoldsPointer() : keyed)) {
         chosen = choice.printcolor;
         DrawChoices(chosen);
         M().facing.Highlight(FacingKind::PrinterSetup, ChosenIndex(chosen));
       }
     }
-    if (kOk.HoldsPointer()) break;
+    if (key.empty() ? kOk.HoldsPointer() : IsCharacter(key, static_cast<char>(key::kEnter))) break;
   }
 
   PressButton(kOkX, kOkY, "Ok");

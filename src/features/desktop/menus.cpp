@@ -1,6 +1,10 @@
 #include "features/desktop/menus.h"
 
+#include <algorithm>
+#include <iterator>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "base/rect.h"
 #include "base/shell_state.h"
@@ -18,6 +22,7 @@
 #include "machine/machine.h"
 #include "sound/wav.h"
 #include "widgets/facing_parts.h"
+#include "widgets/keyboard_reach.h"
 #include "widgets/message_boxes.h"
 
 namespace zef {
@@ -77,7 +82,7 @@ constexpr Menu kControlMenu{&kControlTitle, 187, 15, 3, kControlItems, nullptr};
 constexpr Menu kSystemMenu{nullptr, 0, 15, 5, kSystemItems, &kSystemSeparator};
 
 // Where a click lights an item: inside its band, not on its edge.
-constexpr Rect ItemBand(int16_t x, int16_t y) {
+constexpr Rect ClickBand(int16_t x, int16_t y) {
   return {static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), static_cast<int16_t>(x + 117),
           static_cast<int16_t>(y + 7)};
 }
@@ -87,7 +92,7 @@ std::string_view TitleName(const Title& title) { return title.text.substr(title.
 FacingLayer MenuFacing(const Menu& menu) {
   FacingLayer layer{.kind = FacingKind::Menu, .title = menu.title ? std::string(TitleName(*menu.title)) : "System"};
   for (const Item& item : menu.items)
-    layer.controls.push_back({FacingControl::Role::Item, std::string(item.text), item.live, BoxOf(ItemBand(item.x, item.y))});
+    layer.controls.push_back({FacingControl::Role::Item, std::string(item.text), item.live, BoxOf(ClickBand(item.x, item.y))});
   return layer;
 }
 
@@ -100,6 +105,97 @@ void FaceLitItem(std::string_view text, bool lit) {
   for (size_t i = 0; lit && i < menu->controls.size(); ++i)
     if (menu->controls[i].name == text) index = static_cast<int>(i);
   facing.Highlight(FacingKind::Menu, index);
+}
+
+// The menus as they stand on the bar, left to right, for the arrows; Edit has none.
+constexpr const Menu* kBar[] = {&kSystemMenu, &kFileMenu, &kOptionsMenu, &kControlMenu};
+constexpr int16_t kBarMenus = std::size(kBar);
+constexpr int16_t kFirstOnBar = 1;  // File
+
+int16_t PlaceOnBar(const Menu& menu) {
+  return static_cast<int16_t>(std::find(std::begin(kBar), std::end(kBar), &menu) - std::begin(kBar));
+}
+
+// An item's band, where the pointer keeps it lit; its highlight reaches 2 further up and to the
+// left, around the text.
+constexpr Rect ItemBand(int16_t x, int16_t y) {
+  return {x, y, static_cast<int16_t>(x + 118), static_cast<int16_t>(y + 8)};
+}
+
+// Entry needs the inside; staying needs only the edge.
+bool PointerEnters(const Rect& band) {
+  int16_t left, right, px, py;
+  MouseStatus(left, right, px, py);
+  return band.x1 < px && px < band.x2 && band.y1 < py && py < band.y2;
+}
+
+void DrawItem(std::string_view text, int16_t x, int16_t y, bool lit) {
+  const Rect box = ItemBand(x, y).Inset({-2, -2, 0, 0});
+  MouseHide();
+  M().screen.FilledBox(box.x1, box.y1, box.x2, box.y2, lit ? S().settings.selectc : kLightGray);
+  DrawText(text, x, y, lit ? kWhite : kBlack);
+  MouseShow();
+}
+
+// Keyboard reach: the live item the arrows lit, drawn as the pointer lights one. The pointer
+// entering an item takes the highlight over.
+class KeyHighlight {
+ public:
+  explicit KeyHighlight(const Menu& menu) : items_(menu.items) {}
+
+  // To the next live item up or down, round the ends; from none, the first or the last.
+  void Step(int by) {
+    const int count = static_cast<int>(items_.size());
+    int at = lit_;
+    for (int tries = 0; tries < count; ++tries) {
+      at = at < 0 ? (by > 0 ? 0 : count - 1) : (at + by + count) % count;
+      if (items_[static_cast<size_t>(at)].live) break;
+    }
+    if (at < 0 || !items_[static_cast<size_t>(at)].live || at == lit_) return;
+    Off();
+    lit_ = at;
+    Draw(true);
+  }
+
+  void OffWhenThePointerEnters() {
+    if (lit_ < 0) return;
+    for (const Item& item : items_)
+      if (item.live && PointerEnters(ItemBand(item.x, item.y))) return Off();
+  }
+
+  int16_t Choice() const { return lit_ < 0 ? 0 : items_[static_cast<size_t>(lit_)].id; }
+
+ private:
+  void Off() {
+    if (lit_ >= 0) Draw(false);
+    lit_ = -1;
+  }
+  void Draw(bool lit) const {
+    const Item& item = items_[static_cast<size_t>(lit_)];
+    DrawItem(item.text, item.x, item.y, lit);
+    FaceLitItem(item.text, lit);
+  }
+
+  std::span<const Item> items_;
+  int lit_ = -1;
+};
+
+// Keyboard reach: what a key does in an open menu; true when it closes the menu.
+bool MenuKey(const Menu& menu, std::string_view key, KeyHighlight& highlight) {
+  if (IsExtended(key, key::kDown) || IsExtended(key, key::kUp)) {
+    highlight.Step(IsExtended(key, key::kDown) ? 1 : -1);
+    return false;
+  }
+  if (IsExtended(key, key::kLeft) || IsExtended(key, key::kRight)) {
+    const int16_t by = IsExtended(key, key::kRight) ? 1 : kBarMenus - 1;
+    S().menu.next_menu = static_cast<int16_t>((PlaceOnBar(menu) + by) % kBarMenus);
+    return true;
+  }
+  if (IsCharacter(key, static_cast<char>(key::kEnter)) && highlight.Choice() != 0) {
+    S().menu.MenuChoice = highlight.Choice();
+    return true;
+  }
+  return IsCharacter(key, static_cast<char>(key::kEscape));
 }
 
 // Draws the menu over a fresh page 1 backup and tracks it until a press closes it. The screen is
@@ -121,14 +217,47 @@ int16_t OpenAndTrack(const Menu& menu) {
   WaitRelease();
   S().menu.MenuChoice = 0;
 
+  KeyHighlight highlight(menu);
+  // Keyboard reach: after a key the keys lead, and a pointer resting on an item does not take
+  // the highlight until it moves or presses.
+  int16_t left, right, x, y, rest_x = 0, rest_y = 0;
+  bool keys_lead = std::exchange(S().menu.opened_by_key, false);
+  if (keys_lead) {
+    highlight.Step(1);
+    MouseStatus(left, right, rest_x, rest_y);
+  }
   for (;;) {
-    int16_t left, right, x, y;
     MouseStatus(left, right, x, y);
-    for (const Item& item : menu.items)
-      if (item.live) MenuItem(item.text, item.x, item.y, item.id);
+    if (keys_lead && (x != rest_x || y != rest_y || left == -1)) keys_lead = false;
+    if (!keys_lead) {
+      if (KeyboardReach()) highlight.OffWhenThePointerEnters();
+      for (const Item& item : menu.items)
+        if (item.live) MenuItem(item.text, item.x, item.y, item.id);
+    }
     if (left == -1) break;
+    const std::string key = ReachKey();
+    if (key.empty()) continue;
+    if (MenuKey(menu, key, highlight)) break;
+    keys_lead = true;
+    rest_x = x;
+    rest_y = y;
   }
   return S().menu.MenuChoice;
+}
+
+// Keyboard reach: opens the menus from `place` on, for as long as the arrows go on to another.
+void OpenFromKeys(int16_t place) {
+  constexpr void (*kOpen[])() = {SystemMenu, FileMenu, OptionsMenu, ControlMenu};
+  static_assert(std::size(kOpen) == kBarMenus);
+  MenuState& state = S().menu;
+  while (place >= 0 && place < kBarMenus) {
+    state.next_menu = -1;
+    state.opened_by_key = true;
+    kOpen[place]();
+    place = state.next_menu;
+  }
+  state.next_menu = -1;
+  state.opened_by_key = false;
 }
 
 void EnterShellDirectory() {
@@ -177,7 +306,11 @@ void MenuBarClick() {
   if (kOptionsTitle.Area().HoldsPointer()) OptionsMenu();
   if (kControlTitle.Area().HoldsPointer()) ControlMenu();
   if (kSystemButton.HoldsPointer()) SystemMenu();
+  // An arrow in a menu the mouse opened goes on to the next one as from the keyboard.
+  if (S().menu.next_menu >= 0) OpenFromKeys(S().menu.next_menu);
 }
+
+void MenuBarKeys() { OpenFromKeys(kFirstOnBar); }
 
 void FileMenu() {
   const int16_t choice = OpenAndTrack(kFileMenu);
@@ -236,31 +369,19 @@ void MenuPanel(int16_t x, int16_t y, int16_t rows) {
 }
 
 void MenuItem(std::string_view text, int16_t x, int16_t y, int16_t id) {
-  auto& screen = M().screen;
-  const int16_t selectc = S().settings.selectc;
-  // The item's band; its highlight reaches 2 further up and to the left, around the text.
-  const Rect band{x, y, static_cast<int16_t>(x + 118), static_cast<int16_t>(y + 8)};
-  const Rect lit = band.Inset({-2, -2, 0, 0});
-  int16_t left, right, px, py;
-  MouseStatus(left, right, px, py);
-  // Entry needs the inside; staying needs only the edge.
-  if (!(band.x1 < px && px < band.x2 && band.y1 < py && py < band.y2)) return;
-  MouseHide();
-  screen.FilledBox(lit.x1, lit.y1, lit.x2, lit.y2, selectc);
-  DrawText(text, x, y, kWhite);
-  MouseShow();
+  const Rect band = ItemBand(x, y);
+  if (!PointerEnters(band)) return;
+  DrawItem(text, x, y, true);
   FaceLitItem(text, true);
   while (band.HoldsPointer()) {
+    int16_t left, right, px, py;
     MouseStatus(left, right, px, py);
     if (left == -1) {
       S().menu.MenuChoice = id;
       break;
     }
   }
-  MouseHide();
-  screen.FilledBox(lit.x1, lit.y1, lit.x2, lit.y2, kLightGray);
-  DrawText(text, x, y, kBlack);
-  MouseShow();
+  DrawItem(text, x, y, false);
   // The item chosen stays the one the person faces until its menu closes.
   if (S().menu.MenuChoice != id) FaceLitItem(text, false);
 }

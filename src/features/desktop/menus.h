@@ -15,6 +15,8 @@ void FileMenu();
 void OptionsMenu();
 void ControlMenu();
 void SystemMenu();
+// Keyboard reach: the menu bar opened from a key, File first, the arrows going from menu to menu.
+void MenuBarKeys();
 
 // The bar's titles and the system menu's button, where a click opens each ("Edit" never opens).
 std::vector<FacingControl> MenuBarFacing();

@@ -61,7 +61,7 @@ void OpenZdi(const std::string& name) {
     }
   }
   const FacingScope shown(M().facing, std::move(faced));
-  WaitPress();
+  WaitPressOrKey();
   RestoreDesktop();
 }
 
