@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 import {
-  CLOCK, LAUNCH_MILLIS, TEST_MILLIS, difference, headlessScreen, pageScreen, play, settle, start, stop, withOpenPage,
+  CLOCK, LAUNCH_MILLIS, TEST_MILLIS, difference, headlessScreen, load, pageScreen, play, settle, start, stop,
+  withOpenPage,
 } from './support.mjs';
 
 const FILE_MENU = ['click', 30, 5], RUN = ['click', 30, 82];
@@ -62,6 +63,7 @@ function findOne(node, match, what) {
   return found[0];
 }
 const names = (node, role) => findAll(node, (n) => n.role === role).map((n) => n.name);
+const dialogNamed = async (page, name) => findOne(await snapshot(page), (n) => n.role === 'dialog' && n.name === name, name);
 const textOf = (node) => findAll(node, (n) => n.role === 'StaticText').map((n) => n.name).join('\n');
 
 // What a screen reader's Enter does on the element of that role and name in the tree: the focus
@@ -198,7 +200,6 @@ describe('the accessible tree', () => {
 
 describe('the tree of the running shell', () => {
   const menuTitles = (tree) => names(findOne(tree, (n) => n.role === 'menubar', 'the menu bar'), 'menuitem');
-  const dialogNamed = async (page, name) => findOne(await snapshot(page), (n) => n.role === 'dialog' && n.name === name, name);
   const liveText = (page) => page.evaluate(() => document.querySelector('#access [aria-live=polite]').textContent);
 
   test('names the menu bar\'s titles, and a menu opened on the screen with its grey items', limit, () =>
@@ -246,4 +247,46 @@ describe('the tree of the running shell', () => {
       assert.deepEqual(await seriousFindings(page), []);
     }
   }));
+});
+
+describe('keyboard reach from the page', () => {
+  const checked = (page) => page.$eval('#keyboard-reach', (box) => box.checked);
+  const front = async (page) => {
+    const tree = await snapshot(page);
+    const menus = findAll(tree, (n) => n.role === 'menu');
+    const dialogs = findAll(tree, (n) => n.role === 'dialog');
+    return { menus, dialogs };
+  };
+
+  test('?keys turns it on: the keys alone reach the Run dialog and open an item', limit, () =>
+    withPage({}, async (page) => {
+      await load(page, new URL('?keys', world.url).href);
+      assert.equal(await checked(page), true);
+      await page.focus('#screen');
+      await play(page, [['key', 'F10']]);
+      const { menus } = await front(page);
+      assert.deepEqual(menus.map((m) => m.name), ['File']);
+      const lit = await page.$$eval('#access [role=menu] [aria-current=true]', (items) => items.map((i) => i.textContent));
+      assert.deepEqual(lit, ['Run...']);
+      await play(page, [['key', 'Enter'], ['type', 'desktop\\welcome.zdi']]);
+      const run = (await front(page)).dialogs;
+      assert.equal(run.length, 1);
+      assert.equal(findOne(run[0], (n) => n.role === 'textbox', 'the field').value, 'desktop\\welcome.zdi');
+      await play(page, [['key', 'Enter']]);
+      assert.match(textOf(await dialogNamed(page, 'Welcome to Zef 2')), /^Welcome!$/m);
+    }));
+
+  test('the checkbox turns it on and off, and gives the keys back to the screen', limit, () =>
+    withPage({}, async (page) => {
+      assert.equal(await checked(page), false);
+      await page.click('#keyboard-reach');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+      await play(page, [['key', 'F10']]);
+      assert.deepEqual((await front(page)).menus.map((m) => m.name), ['File']);
+      await play(page, [['key', 'Escape']]);
+      assert.deepEqual((await front(page)).menus, []);
+      await page.click('#keyboard-reach');
+      await play(page, [['key', 'F10']]);
+      assert.deepEqual((await front(page)).menus, []);
+    }));
 });
