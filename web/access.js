@@ -75,7 +75,7 @@
   // A control as a button of the given role; the highlighted one is marked current.
   function controlButton(control, role, layerIndex, index, highlighted, extra = {}) {
     return el('button', {
-      key: `${role}:${control.name}`, type: 'button', role, 'data-box': boxOf(control),
+      key: `${role}:${control.name}`, type: 'button', role: role === 'button' ? undefined : role, 'data-box': boxOf(control),
       'aria-disabled': control.enabled ? undefined : 'true',
       'aria-current': index === highlighted && role !== 'radio' ? 'true' : undefined,
       id: `access-${layerIndex}-${index}`, ...extra,

@@ -10,6 +10,7 @@ import {
 } from './support.mjs';
 
 const FILE_MENU = ['click', 30, 5], RUN = ['click', 30, 82];
+const SYSTEM_MENU = ['click', 5, 5], DOS_SHELL = [SYSTEM_MENU, ['click', 30, 42]];
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 let world;
@@ -228,6 +229,12 @@ describe('the tree of the running shell', () => {
       assert.match(textOf(welcome), /^Welcome!$/m);
     }));
 
+  test('holds what a command writes at the DOS prompt', limit, () => withPage({}, async (page) => {
+    await play(page, [...DOS_SHELL, ['type', 'echo Heard as well as seen'], ['key', 'Enter']]);
+    const log = findOne(await snapshot(page), (n) => n.role === 'log', 'the DOS prompt');
+    assert.match(textOf(log), /^Heard as well as seen *$/m);
+  }));
+
   test('opens the Run dialog from the tree alone, and its field takes what is typed', limit, () =>
     withPage({}, async (page) => {
       await choose(page, 'menuitem', 'File');
@@ -242,7 +249,9 @@ describe('the tree of the running shell', () => {
 
   test('passes axe-core\'s checks over the shell\'s own layers', limit, () => withPage({}, async (page) => {
     await page.addScriptTag({ path: AXE });
-    for (const steps of [[FILE_MENU], [RUN, ['type', 'x']], [['key', 'Backspace'], ['type', 'desktop\\welcome.zdi'], ['key', 'Enter']]]) {
+    const welcome = [['key', 'Backspace'], ['type', 'desktop\\welcome.zdi'], ['key', 'Enter']];
+    const dosPrompt = [['click', 320, 300], ...DOS_SHELL, ['type', 'dir'], ['key', 'Enter']];
+    for (const steps of [[FILE_MENU], [RUN, ['type', 'x']], welcome, dosPrompt]) {
       await play(page, steps);
       assert.deepEqual(await seriousFindings(page), []);
     }
