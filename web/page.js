@@ -22,6 +22,9 @@
   const shape = params.has('square') ? W / H : 4 / 3;
 
   const events = [];
+  // Events held until the host has taken those before them and looked again: a press after the
+  // move to its place, as a hand moves the pointer before it presses.
+  const afterTaken = [];
   let wakeUp = null;
   const channel = new MessageChannel();
   channel.port1.onmessage = () => wake();
@@ -91,6 +94,22 @@
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   canvas.addEventListener('touchstart', (event) => event.preventDefault(), { passive: false });
 
+  // --- The accessible tree beside the canvas (access.js): a control chosen there is a click on
+  // the screen at its place, as the pointer makes it ---
+  const access = window.ZefAccess(document.getElementById('access'), document.getElementById('keyboard-reach'), {
+    click(x, y) {
+      startAudio();
+      queue(MOVE, x, y);
+      afterTaken.push({ kind: BUTTON, a: 0, b: 1 }, { kind: BUTTON, a: 0, b: 0 });
+    },
+    keyboardReach(on) {
+      if (typeof Module._zef_keyboard_reach === 'function') Module._zef_keyboard_reach(on ? 1 : 0);
+    },
+    focusScreen: () => canvas.focus(),
+    takeTyping,
+    on: params.has('keys'),
+  });
+
   // --- Keys ---
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen();
@@ -125,20 +144,26 @@
     }
     event.preventDefault();
   });
-  // The device's own keyboard types into the field: what it types goes on to the machine.
-  keys.addEventListener('beforeinput', (event) => {
-    const type = event.inputType;
-    if (type === 'insertText' && event.data) queue(TEXT, 0, 0, event.data, event.timeStamp);
-    else if (type === 'insertLineBreak' || type === 'insertParagraph') queue(KEY, 0, 0, 'Enter', event.timeStamp);
-    else if (type === 'deleteContentBackward') queue(KEY, 0, 0, 'Backspace', event.timeStamp);
-    else return;
-    event.preventDefault();
-  });
-  keys.addEventListener('input', () => {
-    // What a keyboard composed past beforeinput.
-    if (keys.value) queue(TEXT, 0, 0, keys.value);
-    keys.value = '';
-  });
+  // The device's own keyboard types into a field (this one, or the tree's): what it types goes on
+  // to the machine, and the field shows again what it showed before (shown()).
+  function takeTyping(field, shown = () => '') {
+    field.addEventListener('beforeinput', (event) => {
+      const type = event.inputType;
+      if (type === 'insertText' && event.data) queue(TEXT, 0, 0, event.data, event.timeStamp);
+      else if (type === 'insertLineBreak' || type === 'insertParagraph') queue(KEY, 0, 0, 'Enter', event.timeStamp);
+      else if (type === 'deleteContentBackward') queue(KEY, 0, 0, 'Backspace', event.timeStamp);
+      else return;
+      event.preventDefault();
+    });
+    field.addEventListener('input', () => {
+      // What a keyboard composed past beforeinput.
+      const before = shown();
+      const composed = field.value.startsWith(before) ? field.value.slice(before.length) : field.value;
+      if (composed) queue(TEXT, 0, 0, composed);
+      field.value = before;
+    });
+  }
+  takeTyping(keys);
 
   function button(id, action) {
     const element = document.getElementById(id);
@@ -252,7 +277,10 @@
 
     nextEvent(fields, text, size) {
       const event = events.shift();
-      if (!event) return 0;
+      if (!event) {
+        for (const held of afterTaken.splice(0)) queue(held.kind, held.a, held.b);
+        return 0;
+      }
       HEAP32[fields >> 2] = event.a;
       HEAP32[(fields >> 2) + 1] = event.b;
       stringToUTF8(event.text, text, size);
@@ -285,6 +313,7 @@
       if (zef.firstFrameAt === null) {
         zef.firstFrameAt = performance.now();
         statusLine.textContent = '';
+        access.started();
       }
       if (zef.inputAt !== null) {
         const at = zef.inputAt;
@@ -321,6 +350,9 @@
     idle() {
       drive.idle();
     },
+    facing(json) {
+      access.update(json);
+    },
     savePng(rgba) {
       const picture = document.createElement('canvas');
       picture.width = W;
@@ -341,8 +373,10 @@
       const ended = document.getElementById('ended');
       ended.hidden = false;
       return new Promise((resolve) => {
+        access.clear();
         document.getElementById('again').onclick = () => {
           ended.hidden = true;
+          access.started();
           canvas.focus();
           resolve();
         };

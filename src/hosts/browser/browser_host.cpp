@@ -13,6 +13,7 @@
 #include "hosts/capture/wav_writer.h"
 #include "hosts/common/composed_frame.h"
 #include "hosts/common/cursor_blink.h"
+#include "hosts/common/facing_json.h"
 #include "hosts/common/host_keys.h"
 #include "hosts/common/type_text.h"
 #include "machine/machine.h"
@@ -33,6 +34,7 @@ EM_JS(void, zef_idle, (), { Module.zef.idle(); });
 EM_JS(void, zef_waits_for_any_key, (int waiting), { Module.zef.waitsForAnyKey(waiting); });
 EM_JS(void, zef_save_png, (const uint8_t* rgba), { Module.zef.savePng(rgba); });
 EM_JS(int, zef_next_capture, (const char* extension), { return Module.zef.nextCapture(UTF8ToString(extension)); });
+EM_JS(void, zef_facing, (const char* json), { Module.zef.facing(UTF8ToString(json)); });
 EM_JS(void, zef_download_file, (const char* path, const char* name), {
   Module.zef.downloadFile(UTF8ToString(path), UTF8ToString(name));
 });
@@ -46,6 +48,9 @@ namespace {
 constexpr uint64_t kYieldMicros = 16000;
 constexpr uint64_t kShortestSleepMicros = 2000;
 constexpr int kTextSize = 64;
+// Changes told the page at most in one go: a shell that changes faster than the page looks is
+// heard by its latest.
+constexpr size_t kMostSaid = 32;
 
 // Opaque, as the canvas takes it.
 void StoreRgba(Rgb colour, uint8_t* at) {
@@ -73,8 +78,13 @@ struct BrowserHost::Impl : RealTimeBackend {
     zef_wait(0);
     last_yield = Now();
   }
-  // The shell has nothing to do: the moment to write drive C: back to the browser's storage.
-  void BeforeSleep() override { zef_idle(); }
+  // The shell has nothing to do: the moment to write drive C: back to the browser's storage, and
+  // to tell the page what changed since the last frame.
+  void BeforeSleep() override {
+    TellFacing();
+    zef_idle();
+  }
+  void TellFacing();
   void Sink(const int16_t* stereo, size_t frames);
   void Screenshot();
   void ToggleRecording();
@@ -88,6 +98,8 @@ struct BrowserHost::Impl : RealTimeBackend {
   WavWriter recording;
   bool recording_on = false;
   std::string recording_path, recording_name;
+  uint64_t told_facing = ~uint64_t{0};  // the Version() of what the page was told last
+  std::vector<FacingChange> said;       // since then
 };
 
 bool BrowserHost::Impl::Pump() {
@@ -148,6 +160,16 @@ void BrowserHost::Impl::Present(uint64_t now) {
   for (size_t i = 0; i < inks.size(); ++i) std::copy_n(colours.begin() + inks[i] * 4, 4, rgba.begin() + i * 4);
   indices = ShownIndices(screen);
   zef_present(rgba.data(), indices.data(), colours.data());
+  TellFacing();
+}
+
+// The page mirrors the layers and speaks the changes: it hears of them when they moved on.
+void BrowserHost::Impl::TellFacing() {
+  const Facing& facing = served().facing;
+  if (facing.Version() == told_facing) return;
+  told_facing = facing.Version();
+  zef_facing(FacingJson(facing.Layers(), said).c_str());
+  said.clear();
 }
 
 // Short waits spin, as the browser's timers are too coarse for them; longer ones hand control
@@ -196,6 +218,11 @@ BrowserHost::~BrowserHost() = default;
 
 void BrowserHost::Attach(Machine& machine) {
   impl().machine = &machine;
+  impl().told_facing = ~uint64_t{0};
+  machine.facing.Listen([impl = &impl()](const FacingChange& change) {
+    if (impl->said.size() == kMostSaid) impl->said.erase(impl->said.begin());
+    impl->said.push_back(change);
+  });
   machine.audio.SetSink([impl = &impl()](const int16_t* stereo, size_t frames) { impl->Sink(stereo, frames); });
 }
 
