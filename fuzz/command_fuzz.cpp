@@ -12,12 +12,16 @@ using namespace zef;
 namespace {
 
 constexpr int kMostLines = 24;
+constexpr uint64_t kInputReads = 2000;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input = fuzz::Bytes(data, size);
-  fuzz::FuzzMachine fm(20000, [](const fuzz::FuzzMachine& laid) {
+  // Every command that waits for a key (PAUSE, COPY CON, DATE, a program's refusal) waits until the
+  // person quits, and a batch file that loops goes on until then: a short wait leaves more time
+  // for the next input, and no command line reads the keyboard or the clock this often.
+  fuzz::FuzzMachine fm(kInputReads, [](const fuzz::FuzzMachine& laid) {
     laid.CopySample("zef/zef2.ini", "zef/zef2.ini");
     laid.CopySample("zef/desktop/howto.zdi", "zef/desktop/howto.zdi");
     laid.rig.WriteFile("a.txt", "one\r\ntwo\r\n");

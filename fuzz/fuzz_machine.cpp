@@ -154,8 +154,36 @@ HeadlessRig& SharedRig() {
   return rig;
 }
 
+// Puts the rig back to power-on, as Machine::Reset has it, in place: the screen is not made anew,
+// which would cost more than most inputs (it starts in text mode, and a target that draws enters
+// the graphics mode, which clears both pages), and the chips are made anew where they were, on
+// the same bus, whose ports they answer again.
+void PowerOn(HeadlessRig& rig) {
+  Machine& machine = rig.machine;
+  rig.host = HeadlessHost();
+  SetCurrentMachine(&machine);
+  std::destroy_at(machine.devices.get());
+  machine.screen.EnterText();
+  machine.mouse = MouseDriver(machine.host);
+  machine.keyboard.Clear();
+  machine.random = Random();
+  machine.dos.CloseAll();
+  machine.memory.fill(0);
+  std::construct_at(machine.devices.get(), machine);
+  Dos& dos = machine.dos;
+  dos.ChDir("D:\\");
+  dos.ChDir("C:\\");
+  dos.SetCurrentDrive('C');
+  for (const auto& [name, value] : std::map<std::string, std::string>(dos.environment())) dos.SetEnviron(name, "");
+  dos.interpreter() = Dos::Interpreter();
+  rig.FreshShell();
+}
+
 }  // namespace
 
+// Each input finds the rig at power-on and leaves it there: what it made is gone within the run
+// that made it, so that the fuzzer does not take what the next input frees for a leak and run the
+// input again to see.
 FuzzMachine::FuzzMachine(uint64_t input_read_budget, Layout layout)
     : rig(SharedRig()), budget_(input_read_budget) {
   Scratch& scratch = Scratch::Get();
@@ -166,32 +194,9 @@ FuzzMachine::FuzzMachine(uint64_t input_read_budget, Layout layout)
     if (layout != nullptr) layout(*this);
     scratch.laid_c = std::make_unique<FolderSnapshot>(scratch.drive_c);
     scratch.laid_d = std::make_unique<FolderSnapshot>(scratch.drive_d);
-  } else {
-    scratch.laid_c->Restore();
-    scratch.laid_d->Restore();
+    PowerOn(rig);
   }
-  Machine& machine = rig.machine;
-  rig.host = HeadlessHost();
-  SetCurrentMachine(&machine);
-  // Power-on as Machine::Reset has it, but the screen is not made anew, which would cost more
-  // than most inputs: it starts in text mode, and a target that draws enters the graphics mode,
-  // which clears both pages.
-  machine.devices.reset();
-  machine.screen.EnterText();
-  machine.mouse = MouseDriver(machine.host);
-  machine.keyboard.Clear();
-  machine.random = Random();
-  machine.dos.CloseAll();
-  machine.ports = PortBus(machine.host);
-  machine.memory.fill(0);
-  machine.devices = std::make_unique<Devices>(machine);
-  Dos& dos = machine.dos;
-  dos.ChDir("D:\\");
-  dos.ChDir("C:\\");
-  dos.SetCurrentDrive('C');
-  for (const auto& [name, value] : std::map<std::string, std::string>(dos.environment())) dos.SetEnviron(name, "");
-  dos.interpreter() = Dos::Interpreter();
-  rig.FreshShell();
+  SetCurrentMachine(&rig.machine);
   rig.host.SetFeeder([this](uint64_t reads) {
     if (reads < budget_) return;
     spent_ = true;
@@ -202,8 +207,11 @@ FuzzMachine::FuzzMachine(uint64_t input_read_budget, Layout layout)
 FuzzMachine::~FuzzMachine() {
   rig.machine.dos.CloseAll();
   rig.host.SetFeeder(nullptr);
-  Scratch::Get().CheckNothingOutside();
-  SetCurrentShell(nullptr);
+  Scratch& scratch = Scratch::Get();
+  scratch.CheckNothingOutside();
+  scratch.laid_c->Restore();
+  scratch.laid_d->Restore();
+  PowerOn(rig);
 }
 
 void FuzzMachine::CopySample(std::string_view sample, std::string_view relative) const {

@@ -1,8 +1,8 @@
 #pragma once
 // What every fuzz target shares: the headless rig at power-on and a fresh shell for each input,
 // drives C: and D: on the scratch folders of a hostile disk, put back exactly as they were laid
-// before every input, and the checks that make an outcome a finding. A DosError or ProgramEnd is a normal end of a run; anything else that escapes is left
-// to crash the target.
+// after every input, and the checks that make an outcome a finding. A DosError or ProgramEnd is a
+// normal end of a run; anything else that escapes is left to crash the target.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

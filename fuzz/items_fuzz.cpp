@@ -113,11 +113,10 @@ void ReadInOrder(fuzz::FuzzMachine& fm, std::string_view bytes, uint8_t order) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view bytes = fuzz::Bytes(data + 1, size - 1);
-  {
-    fuzz::FuzzMachine fm;
-    CompareRoads(fm, bytes);
-  }
+  // One machine for both: the roads close their channels, and the order reads a file of its own.
   fuzz::FuzzMachine fm;
+  CompareRoads(fm, bytes);
+  Require(fm.ChannelsClosed(), "comparing the roads left a file open");
   fm.Run([&] { ReadInOrder(fm, bytes, data[0]); });
   return 0;
 }

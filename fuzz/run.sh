@@ -36,12 +36,17 @@ run_one() {
   # A target with a dictionary of its words (fuzz/<target>.dict) is given it.
   local dict=()
   [[ -f $here/$target.dict ]] && dict=(-dict="$here/$target.dict")
+  # The command target's inputs may run to its longest at once, past its longest seed's length,
+  # where libFuzzer would let them grow only slowly.
+  local grow=()
+  [[ $target == command ]] && grow=(-len_control=0)
   rm -rf "$work" "$scratch"
   mkdir -p "$corpus" "$findings" "$work" "$scratch" "$build/logs"
   # Each target runs in an empty folder of its own: a file that appears there is a finding.
   (cd "$work" && TMPDIR=$scratch timeout $((seconds + 300)) "$build/fuzz/${target}_fuzz" \
     -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 -max_len="$(max_len "$target")" \
-    -artifact_prefix="$findings/" -print_final_stats=1 "${dict[@]}" "$corpus" "$here/seeds/$target" \
+    -artifact_prefix="$findings/" -print_final_stats=1 "${grow[@]}" "${dict[@]}" \
+    "$corpus" "$here/seeds/$target" \
     >"$build/logs/$target.log" 2>&1)
   echo $? >"$build/logs/$target.rc"
   rm -rf "$scratch"

@@ -1,6 +1,8 @@
 #include "hosts/rig/folder_snapshot.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -49,6 +51,11 @@ void RemoveTree(const fs::path& path) {
   }
 }
 
+// True when the path `path` is `folder` or lies under it.
+bool Within(const std::string& path, const std::string& folder) {
+  return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
 void MakeSocket(const fs::path& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -69,7 +76,8 @@ void MakeSocket(const fs::path& path) {
 
 }  // namespace
 
-FolderSnapshot::FolderSnapshot(fs::path folder) : folder_(std::move(folder)), root_(Record(folder_, "")) {
+FolderSnapshot::FolderSnapshot(fs::path folder)
+    : folder_(std::move(folder)), order_(ProbeOrder(folder_)), root_(Record(folder_, "")) {
   if (!S_ISDIR(root_.mode)) {
     errno = ENOTDIR;
     Fail("FolderSnapshot", folder_);
@@ -120,8 +128,8 @@ void FolderSnapshot::WatchTree(const fs::path& path, const Entry& folder) {
 }
 
 void FolderSnapshot::Unwatch(const fs::path& path) {
-  const std::string prefix = path.string() + "/";
-  std::erase_if(watches_, [&](const auto& watch) { return watch.second.path.string().starts_with(prefix); });
+  const std::string& whole = path.native();
+  std::erase_if(watches_, [&](const auto& watch) { return Within(watch.second.path.native(), whole); });
 }
 
 void FolderSnapshot::SetTimesAndMode(const fs::path& path, const Entry& entry) {
@@ -147,7 +155,7 @@ void FolderSnapshot::Lay(const fs::path& path, const Entry& entry) {
     Check(::close(fd), "close", path);
   } else if (type == S_IFDIR) {
     Check(::mkdir(path.c_str(), S_IRWXU), "mkdir", path);
-    for (const Entry& child : entry.children) Lay(path / child.name, child);
+    for (const Entry* child : InMakingOrder(entry)) Lay(path / child->name, *child);
     Watch(path, entry);
   } else if (type == S_IFLNK) {
     Check(::symlink(entry.bytes.c_str(), path.c_str()), "symlink", path);
@@ -161,27 +169,112 @@ void FolderSnapshot::Lay(const fs::path& path, const Entry& entry) {
   SetTimesAndMode(path, entry);
 }
 
-bool FolderSnapshot::Relay(const fs::path& path, const Entry& folder, const std::set<std::string>& touched) {
-  const bool recorded_touched = std::any_of(folder.children.begin(), folder.children.end(),
-                                            [&](const Entry& child) { return touched.count(child.name) != 0; });
+void FolderSnapshot::Relay(const fs::path& path, const Entry& folder, const std::set<std::string>& touched,
+                           std::vector<std::string>& laid) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0 && (info.st_mode & S_IRWXU) != S_IRWXU)
     Check(::chmod(path.c_str(), S_IRWXU), "chmod", path);
-  if (recorded_touched) {
-    Unwatch(path);
-    std::vector<fs::path> inside;
-    for (const auto& entry : fs::directory_iterator(path)) inside.push_back(entry.path());
-    for (const fs::path& each : inside) RemoveTree(each);
-    for (const Entry& child : folder.children) Lay(path / child.name, child);
-  } else {
-    // Only new names: removing them leaves the others where they are in the listing.
-    for (const std::string& name : touched) {
-      Unwatch(path / name);
-      RemoveTree(path / name);
+  const auto recorded = [&](const std::string& name) {
+    return std::any_of(folder.children.begin(), folder.children.end(),
+                       [&](const Entry& child) { return child.name == name; });
+  };
+  // The names it gained go: removing them leaves the others where they are in the listing.
+  for (const std::string& name : touched) {
+    if (recorded(name)) continue;
+    Unwatch(path / name);
+    RemoveTree(path / name);
+  }
+  // Where the file system lists entries in the order they were made (or last moved in), from
+  // the one touched first in that order on, each recorded entry is laid again or moved away and
+  // back, in that order: an untouched folder keeps all in it.
+  const std::vector<const Entry*> order = InMakingOrder(folder);
+  const auto first = std::find_if(order.begin(), order.end(),
+                                  [&](const Entry* child) { return touched.count(child->name) != 0; });
+  if (first == order.end()) {
+    SetTimesAndMode(path, folder);
+    return;
+  }
+  for (auto child = first; child != order.end(); ++child) {
+    const fs::path at = path / (*child)->name;
+    if (touched.count((*child)->name) != 0) {
+      Unwatch(at);
+      RemoveTree(at);
+      Lay(at, **child);
+      if (S_ISDIR((*child)->mode)) laid.push_back(at.native());
+    } else if (order_ != Order::Other) {
+      MoveToEnd(path, (*child)->name);
     }
   }
+  // Else (or should the file system have listed them otherwise after all) the folder is emptied
+  // and every entry laid again.
+  if (!ListsInOrder(path, folder)) {
+    std::vector<fs::path> inside;
+    for (const auto& entry : fs::directory_iterator(path)) inside.push_back(entry.path());
+    for (const fs::path& each : inside) {
+      Unwatch(each);
+      RemoveTree(each);
+    }
+    for (const Entry* child : order) Lay(path / child->name, *child);
+    laid.push_back(path.native());
+  }
   SetTimesAndMode(path, folder);
-  return recorded_touched;
+}
+
+FolderSnapshot::Order FolderSnapshot::ProbeOrder(const fs::path& folder) {
+  struct stat info {};
+  Check(::lstat(folder.c_str(), &info), "lstat", folder);
+  std::string probe = (folder / ".zef-snapshot-probe-XXXXXX").native();
+  if (::mkdtemp(probe.data()) == nullptr) Fail("mkdtemp", folder);
+  const fs::path made = probe;
+  Order order = Order::Other;
+  try {
+    for (const char* name : {"a", "b", "c"}) Check(::mkdir((made / name).c_str(), S_IRWXU), "mkdir", made);
+    std::string listed;
+    for (const auto& entry : fs::directory_iterator(made)) listed += entry.path().filename().native();
+    order = listed == "abc" ? Order::OldestFirst : listed == "cba" ? Order::NewestFirst : Order::Other;
+  } catch (...) {
+    RemoveTree(made);
+    throw;
+  }
+  RemoveTree(made);
+  const timespec times[2] = {info.st_atim, info.st_mtim};
+  Check(::utimensat(AT_FDCWD, folder.c_str(), times, AT_SYMLINK_NOFOLLOW), "utimensat", folder);
+  return order;
+}
+
+std::vector<const FolderSnapshot::Entry*> FolderSnapshot::InMakingOrder(const Entry& folder) const {
+  std::vector<const Entry*> order;
+  for (const Entry& child : folder.children) order.push_back(&child);
+  if (order_ == Order::NewestFirst) std::reverse(order.begin(), order.end());
+  return order;
+}
+
+void FolderSnapshot::MoveToEnd(const fs::path& path, const std::string& name) {
+  const fs::path from = path / name;
+  fs::path aside = path / ".zef-snapshot-aside";
+  while (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EEXIST) Fail("renameat2", from);
+    aside += "_";
+  }
+  Check(::rename(aside.c_str(), from.c_str()), "rename", from);
+}
+
+bool FolderSnapshot::ListsInOrder(const fs::path& path, const Entry& folder) {
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) Fail("opendir", path);
+  auto child = folder.children.begin();
+  bool same = true;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (child == folder.children.end() || child->name != name) {
+      same = false;
+      break;
+    }
+    ++child;
+  }
+  ::closedir(dir);
+  return same && child == folder.children.end();
 }
 
 bool FolderSnapshot::Drain(std::map<int, std::set<std::string>>* touched) {
@@ -237,15 +330,16 @@ bool FolderSnapshot::Restore() {
     Check(::mkdir(folder_.c_str(), S_IRWXU), "mkdir", folder_);
     Watch(folder_, root_);
   }
+  // The folders laid anew, with all in them.
   std::vector<std::string> laid;
   for (const Touched& folder : folders) {
-    const std::string name = folder.path.string();
-    if (std::any_of(laid.begin(), laid.end(), [&](const std::string& outer) { return name.starts_with(outer + "/"); }))
+    const std::string& name = folder.path.native();
+    if (std::any_of(laid.begin(), laid.end(), [&](const std::string& outer) { return Within(name, outer); }))
       continue;
     // A folder whose watch outlived it (removed or moved away) went with a change of its parent's.
     struct stat there {};
     if (::lstat(name.c_str(), &there) != 0 || !S_ISDIR(there.st_mode)) continue;
-    if (Relay(folder.path, *folder.entry, folder.names)) laid.push_back(name);
+    Relay(folder.path, *folder.entry, folder.names, laid);
   }
   // What laying made the kernel report is no change of the tree's.
   Drain(nullptr);

@@ -42,20 +42,33 @@ class FolderSnapshot {
   static Entry Record(const std::filesystem::path& path, std::string name);
   // Makes `entry` at `path` (its folders' entries with it) and watches the folders made.
   void Lay(const std::filesystem::path& path, const Entry& entry);
-  // Puts the folder back: the entries it gained are removed; when a recorded one was touched,
-  // the folder is emptied and its recorded entries laid again, so that it lists them in order
-  // (true then).
-  bool Relay(const std::filesystem::path& path, const Entry& folder, const std::set<std::string>& touched);
+  // Puts the folder back: the entries it gained are removed, and the recorded ones touched are
+  // laid again in the recorded order; the folders laid anew are added to `laid`.
+  void Relay(const std::filesystem::path& path, const Entry& folder, const std::set<std::string>& touched,
+             std::vector<std::string>& laid);
+  // The folder's entries in the order they are made in, so that it lists them in the recorded one.
+  std::vector<const Entry*> InMakingOrder(const Entry& folder) const;
+  // Renames the entry `name` of the folder away and back, as if it had just been made.
+  static void MoveToEnd(const std::filesystem::path& path, const std::string& name);
+  // True when the folder lists just the recorded entries, in the recorded order.
+  static bool ListsInOrder(const std::filesystem::path& path, const Entry& folder);
   void Watch(const std::filesystem::path& path, const Entry& folder);
   void WatchTree(const std::filesystem::path& path, const Entry& folder);  // and every folder in it
-  // Forgets the watches of every folder under `path`: the kernel drops them as the folders go.
+  // Forgets the watches of `path` and every folder under it: the kernel drops them as they go.
   void Unwatch(const std::filesystem::path& path);
   static void SetTimesAndMode(const std::filesystem::path& path, const Entry& entry);
   // Reads the kernel's queue until it is empty, noting for each watch the names it reports (none
   // for a change of the folder itself); false when it overflowed, so that changes went unnamed.
   bool Drain(std::map<int, std::set<std::string>>* touched);
 
+  // How the file system orders a folder's listing: by when each entry was made (or last moved
+  // in), or otherwise (by a hash of the name, say).
+  enum class Order { OldestFirst, NewestFirst, Other };
+  // Learnt from a folder made in `folder` and removed again, the folder's times put back.
+  static Order ProbeOrder(const std::filesystem::path& folder);
+
   std::filesystem::path folder_;
+  Order order_;
   Entry root_;
   int inotify_ = -1;
   struct Watched {

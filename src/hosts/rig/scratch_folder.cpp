@@ -7,9 +7,10 @@ namespace zef {
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder(std::string_view prefix) {
+ScratchFolder::ScratchFolder(std::string_view prefix, const fs::path& parent) {
   std::random_device device;
-  do path_ = fs::temp_directory_path() / (std::string(prefix) + std::to_string(device()));
+  const fs::path in = parent.empty() ? fs::temp_directory_path() : parent;
+  do path_ = in / (std::string(prefix) + std::to_string(device()));
   while (!fs::create_directory(path_));
 }
 

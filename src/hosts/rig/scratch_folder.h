@@ -7,7 +7,9 @@ namespace zef {
 
 class ScratchFolder {
  public:
-  explicit ScratchFolder(std::string_view prefix);  // the folder's name is the prefix and a random number
+  // The folder's name is the prefix and a random number; it lies in `parent` (the temporary folder
+  // unless given).
+  explicit ScratchFolder(std::string_view prefix, const std::filesystem::path& parent = {});
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;

@@ -5,12 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <unordered_set>
+
 #include "machine/dos/batch.h"
 #include "machine/dos/command.h"
 #include "machine/dos/dos.h"
+#include "machine/dos/drive_path.h"
 #include "machine/errors.h"
 #include "machine/machine.h"
 #include "util/ascii_case.h"
+#include "util/cp437.h"
 
 namespace zef {
 
@@ -55,6 +59,26 @@ std::vector<std::string> SearchFolders(std::string_view word) {
   return folders;
 }
 
+// The names in the folder a search folder names, in upper case, read once for all of its
+// candidates; nothing when it cannot be opened (each candidate is then looked up alone).
+std::optional<std::unordered_set<std::string>> UpperNamesIn(const Dos& dos, const std::string& folder) {
+  try {
+    const Descriptor opened = dos.OpenDirectory(folder.empty() ? "." : folder);
+    std::unordered_set<std::string> names;
+    ReadHostNames(opened.get(), [&names](std::string_view name) { names.insert(ToUpperAscii(name)); });
+    return names;
+  } catch (const DosError&) {
+    return std::nullopt;
+  }
+}
+
+// True when no host name of the folder spells the candidate in any case, so that looking it up
+// from the drive's root would find nothing: a name a lookup would cut or trim first is looked up.
+bool NotAmong(const std::optional<std::unordered_set<std::string>>& names, const std::string& candidate) {
+  if (!names || !Fits83(candidate) || candidate.back() == '.') return false;
+  return names->count(ToUpperAscii(Cp437ToUtf8(candidate))) == 0;
+}
+
 }  // namespace
 
 std::optional<Program> FindProgram(std::string_view word) {
@@ -69,9 +93,10 @@ std::optional<Program> FindProgram(std::string_view word) {
     candidates = {name};
   }
   for (const std::string& folder : folders) {
+    const std::optional<std::unordered_set<std::string>> names = UpperNamesIn(dos, folder);
     for (const std::string& candidate : candidates) {
       const std::string path = folder + candidate;
-      if (!dos.Exists(path)) continue;
+      if (NotAmong(names, candidate) || !dos.Exists(path)) continue;
       Dos::OpenedProgram opened;
       try {
         opened = dos.OpenProgram(path);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -68,21 +69,34 @@ void Furnish(const fs::path& root) {
   ASSERT_EQ(::utimensat(AT_FDCWD, (root / "zef").c_str(), old, 0), 0);
 }
 
-// A furnished drive one folder down in a scratch folder, described before its snapshot is made.
-class FolderSnapshotTest : public ::testing::Test {
+// A furnished drive one folder down in a scratch folder, described before its snapshot is made;
+// in the temporary folder, and in memory where the system has a tmpfs (as the fuzz targets have
+// their drives), whose folders list their entries newest first.
+class FolderSnapshotTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
+    if (scratch == nullptr) GTEST_SKIP() << GetParam() << " is not there to write in";
     fs::create_directory(root);
     Furnish(root);
     before = Describe(root);
   }
 
-  ScratchFolder scratch{"zef-snapshot-"};
-  const fs::path root = scratch / "drive";
+  static std::unique_ptr<ScratchFolder> MakeScratch(const fs::path& parent) {
+    if (!parent.empty() && ::access(parent.c_str(), W_OK | X_OK) != 0) return nullptr;
+    return std::make_unique<ScratchFolder>("zef-snapshot-", parent);
+  }
+
+  std::unique_ptr<ScratchFolder> scratch = MakeScratch(GetParam());
+  const fs::path root = scratch ? *scratch / "drive" : fs::path();
   std::string before;
 };
 
-TEST_F(FolderSnapshotTest, AnUntouchedTreeIsLeftAsItIs) {
+INSTANTIATE_TEST_SUITE_P(Folders, FolderSnapshotTest, ::testing::Values("", "/dev/shm"),
+                         [](const ::testing::TestParamInfo<const char*>& folder) {
+                           return std::string(*folder.param == '\0' ? "Temporary" : "Memory");
+                         });
+
+TEST_P(FolderSnapshotTest, AnUntouchedTreeIsLeftAsItIs) {
   FolderSnapshot snapshot(root);
   // Reading is no change.
   std::ifstream(root / "zef" / "zef2.ini").get();
@@ -96,7 +110,7 @@ struct Change {
   std::function<void(const fs::path&)> make;
 };
 
-TEST_F(FolderSnapshotTest, EveryChangeIsPutBackExactly) {
+TEST_P(FolderSnapshotTest, EveryChangeIsPutBackExactly) {
   const Change changes[] = {
       {"a new file", [](const fs::path& r) { Write(r / "new.txt", "x"); }},
       {"a new file deep down", [](const fs::path& r) { Write(r / "zef" / "desktop" / "new.zdi", "x"); }},
@@ -155,7 +169,7 @@ TEST_F(FolderSnapshotTest, EveryChangeIsPutBackExactly) {
   }
 }
 
-TEST_F(FolderSnapshotTest, TheFolderItselfRemovedIsMadeAgain) {
+TEST_P(FolderSnapshotTest, TheFolderItselfRemovedIsMadeAgain) {
   FolderSnapshot snapshot(root);
   fs::remove_all(root);
   EXPECT_TRUE(snapshot.Restore());

@@ -133,6 +133,8 @@ TEST_F(RunProgramTest, ProgramsAreFoundAsDosFindsThem) {
   Script("ZEF/tool", "echo tool\n");
   Script("ZEF/plain", "echo plain\n");
   Script("BIN/onpath.sh", "echo onpath.sh\n");
+  Script("BIN/Mixed.Sh", "echo Mixed.Sh\n");
+  Script("BIN/longtool.sh", "echo longtool.sh\n");
   tm.WriteFile("ZEF/notes.txt", "echo notes\n");
   fs::create_directories(tm.disk / "ZEF/folder.exe");
   M().dos.SetEnviron("PATH", "C:\\NOSUCH;Q:\\;C:\\BIN");
@@ -147,6 +149,8 @@ TEST_F(RunProgramTest, ProgramsAreFoundAsDosFindsThem) {
       {"onpath.sh", "onpath.sh\n"},
       {"onpath", "Bad command or file name\n"},
       {"\\bin\\onpath.sh", "onpath.sh\n"},
+      {"MIXED.SH", "Mixed.Sh\n"},               // on the PATH in a case of the host's own
+      {"longtoolname.sh", "longtool.sh\n"},  // cut to 8.3 as DOS cuts a typed name
       {"c:onpath.sh", "Bad command or file name\n"},
       {"notes.txt", "Bad command or file name\n"},
       {"folder.exe", "Bad command or file name\n"},
