@@ -9,7 +9,7 @@ source ./run.sh
 # The program's packages, the tests' and the page's, in one go. npm comes with some builds of
 # Node.js; Debian's own is a package of its own.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool evilwm imagemagick sox man-db dosbox
-  emscripten node-jszip esbuild chromium-headless-shell nodejs)
+  libspeechd2 emscripten node-jszip esbuild chromium-headless-shell nodejs)
 command -v npm >/dev/null || test_packages+=(npm)
 install_missing "${build_packages[@]}" "${test_packages[@]}"
 check_build_folders build build-sanitize build-release build-web

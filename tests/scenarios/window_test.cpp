@@ -1,5 +1,6 @@
 // The window host under a virtual X server, driven as a person would: the pointer moved, Ctrl+F5
 // pressed, the window closed. Its screenshot must be the headless one of the same state.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -175,8 +176,13 @@ TEST_F(Window, SpeechWithoutAnAnsweringServerHoldsUpNothing) {
     size_t lines_said;
   };
   const std::string said = "zef: --speak: no speech server: ";
+  // Without the speech library the program finds no server at all: the silent server's cases
+  // need the library to reach it.
+  void* library = ::dlopen("libspeechd.so.2", RTLD_LAZY);
+  if (library) ::dlclose(library);
   for (const Case& c : {Case{"no server", false, 0, 1}, Case{"silent server, window closed", true, 0, 0},
                         Case{"silent server, SIGTERM", true, SIGTERM, 0}}) {
+    if (c.server_listens && !library) continue;
     TempFolder dir;
     std::optional<SilentSpeechServer> silent;
     if (c.server_listens) {
@@ -219,6 +225,7 @@ TEST_F(Window, SpeechWithoutAnAnsweringServerHoldsUpNothing) {
       EXPECT_NE(line.find("apt install speech-dispatcher"), std::string::npos) << line;
     }
   }
+  if (!library) GTEST_SKIP() << "a silent speech server needs libspeechd.so.2 (libspeechd2) to be reached";
 }
 
 // On a German keyboard the signs of paths and items come with AltGr (ISO_Level3_Shift): typed so
