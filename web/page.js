@@ -270,6 +270,8 @@
     audio,
     touch,
     anyKey: false,  // the shell waits for a key and nothing else
+    // Input handed over that the shell has not yet taken, for tests that wait for it to rest.
+    pending: () => events.length + afterTaken.length,
 
     waitsForAnyKey(waiting) {
       zef.anyKey = waiting !== 0;

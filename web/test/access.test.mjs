@@ -290,12 +290,14 @@ describe('keyboard reach from the page', () => {
       assert.equal(await checked(page), false);
       await page.click('#keyboard-reach');
       assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+      const menuNames = async () => (await front(page)).menus.map((m) => m.name);
       await play(page, [['key', 'F10']]);
-      assert.deepEqual((await front(page)).menus.map((m) => m.name), ['File']);
+      assert.deepEqual(await menuNames(), ['File']);
       await play(page, [['key', 'Escape']]);
-      assert.deepEqual((await front(page)).menus, []);
+      assert.deepEqual(await menuNames(), []);
       await page.click('#keyboard-reach');
+      assert.equal(await checked(page), false);
       await play(page, [['key', 'F10']]);
-      assert.deepEqual((await front(page)).menus, []);
+      assert.deepEqual(await menuNames(), []);
     }));
 });

@@ -100,7 +100,10 @@ export async function settle(page, quiet = 300) {
     };
     let last = hash(), since = performance.now();
     const deadline = since + 10000;
-    const resting = () => performance.now() - since >= quietMillis && performance.now() - window.zef.busyAt >= quietMillis;
+    // Quiet, not busy, and every key and click handed over taken: a slow shell has not yet seen
+    // the last one, however long the screen has stood still.
+    const resting = () => performance.now() - since >= quietMillis && performance.now() - window.zef.busyAt >= quietMillis &&
+      window.zef.pending() === 0;
     while (!resting() && performance.now() < deadline) {
       await new Promise((r) => setTimeout(r, 50));
       const now = hash();
