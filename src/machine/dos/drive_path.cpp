@@ -101,6 +101,10 @@ Descriptor OpenDriveFolder(const fs::path& root, const fs::path& folder) {
   return CheckedFolder(Descriptor(OpenBeneath(root, folder, O_RDONLY | O_DIRECTORY)));
 }
 
+Descriptor OpenDriveRoot(const fs::path& root) {
+  return CheckedFolder(Descriptor(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+}
+
 Descriptor OpenDriveHolder(const fs::path& root, const fs::path& path) {
   return CheckedFolder(Descriptor(OpenHolderBeneath(root, path)));
 }
@@ -118,6 +122,22 @@ void ReadHostNames(int folder, const std::function<void(std::string_view)>& each
   // A descriptor of its own, so that the reading starts at the folder's first entry.
   Descriptor own(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!own.is_open()) ThrowHostError(errno);
+#ifdef __linux__
+  // The entries in blocks straight from the kernel: no directory stream to allocate and free for
+  // every name looked up.
+  alignas(dirent64) char block[8192];
+  for (;;) {
+    const ssize_t got = ::getdents64(own.get(), block, sizeof block);
+    if (got < 0) ThrowHostError(errno);
+    if (got == 0) return;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+      at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") each(name);
+    }
+  }
+#else
   DIR* dir = ::fdopendir(own.get());
   if (!dir) ThrowHostError(errno);
   own.Release();
@@ -129,6 +149,7 @@ void ReadHostNames(int folder, const std::function<void(std::string_view)>& each
   const int failure = errno;
   ::closedir(dir);
   if (failure != 0) ThrowHostError(failure);
+#endif
 }
 
 std::vector<std::string> HostNames(int folder) {
@@ -140,7 +161,6 @@ std::vector<std::string> HostNames(int folder) {
 
 HostEntry Inspect(int folder, const fs::path& folder_path, std::string name, const fs::path& root) {
   HostEntry e;
-  e.target = folder_path / name;
   e.name = std::move(name);
   struct stat info {};
   if (::fstatat(folder, e.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -151,7 +171,7 @@ HostEntry Inspect(int folder, const fs::path& folder_path, std::string name, con
     // Followed only to its very end, and only when that lies inside the drive; what is looked
     // at there is reached beneath the root, so a link put on the way meanwhile is no way out.
     std::error_code error;
-    e.target = fs::canonical(e.target, error);
+    e.target = fs::canonical(folder_path / e.name, error);
     const Descriptor end(error || !Within(e.target, root)
                              ? -1
                              : OpenBeneath(root, e.target, O_PATH | O_NOFOLLOW));
@@ -226,7 +246,7 @@ Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
   out.host = out.target = drive.folder;
   out.exists = true;
   out.directory = true;
-  Descriptor folder = OpenDriveFolder(drive.folder, drive.folder);
+  Descriptor folder = OpenDriveRoot(drive.folder);
   if (struct stat info {}; ::fstat(folder.get(), &info) == 0) out.modified = FileTimeOf(info.st_mtim);
   for (size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
@@ -243,7 +263,8 @@ Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
       break;
     }
     out.host = out.target / entry->name;
-    out.target = entry->target;
+    const bool linked = !entry->target.empty();
+    out.target = linked ? std::move(entry->target) : out.host;
     if (!entry->directory && !entry->regular) {
       out.occupied = true;  // a FIFO, socket or device: as if nothing were there
       break;
@@ -255,7 +276,7 @@ Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
     out.modified = entry->modified;
     // The next folder from this one; a link inside the drive from the root, as it was checked.
     if (!last) {
-      folder = out.host == out.target
+      folder = !linked
                    ? CheckedFolder(Descriptor(::openat(folder.get(), entry->name.c_str(),
                                                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)))
                    : OpenDriveFolder(drive.folder, out.target);

@@ -29,7 +29,7 @@ struct Dos::Resolved {
 
 struct HostEntry {
   std::string name;
-  std::filesystem::path target;  // free of links
+  std::filesystem::path target;  // a link's end inside the drive, free of links; empty for no link
   bool directory = false;
   bool regular = false;       // a plain file; neither this nor directory: a FIFO, socket, device
   bool read_only = false;
@@ -43,6 +43,8 @@ struct HostEntry {
 // read and to act in; DOS errors when it cannot be: a link in the way is
 // err::kPathFileAccessError.
 Descriptor OpenDriveFolder(const std::filesystem::path& root, const std::filesystem::path& folder);
+// The drive's root folder itself, opened the same way.
+Descriptor OpenDriveRoot(const std::filesystem::path& root);
 // The same for the folder that holds `path`, to act on the entry by its name (the root has
 // none: err::kPathFileAccessError).
 Descriptor OpenDriveHolder(const std::filesystem::path& root, const std::filesystem::path& path);

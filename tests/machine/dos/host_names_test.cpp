@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine/dos/descriptor.h"
+#include "machine/dos/drive_path.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/host_names.h"
 #include "machine/errors.h"
@@ -165,6 +166,20 @@ TEST_F(HostNamesTest, ALookupFindsTheNameTheListingKeeps) {
     ASSERT_TRUE(opened.is_open());
     EXPECT_EQ(FindHostName(opened.get(), c.typed).value_or(""), c.found);
   }
+}
+
+TEST_F(HostNamesTest, AFolderOfManyNamesIsReadWhole) {
+  // More names than one read of the folder's entries brings.
+  Tree tree;
+  for (int i = 0; i < 1500; ++i) tree["n" + std::to_string(10000 + i) + ".txt"] = "";
+  Make(tree);
+  const Descriptor opened(::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(opened.is_open());
+  std::vector<std::string> expected;
+  for (const auto& [name, bytes] : tree) expected.push_back(name);
+  EXPECT_EQ(HostNames(opened.get()), expected);
+  EXPECT_EQ(FindHostName(opened.get(), "N11499.TXT").value_or(""), "n11499.txt");
+  EXPECT_EQ(FindHostName(opened.get(), "N11500.TXT").value_or(""), "");
 }
 
 TEST_F(HostNamesTest, ANameWithABlankIsRefusedAndNeverMade) {
