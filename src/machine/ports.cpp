@@ -1,25 +1,31 @@
 #include "machine/ports.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "machine/host.h"
 
 namespace zef {
 
 void PortBus::Register(uint16_t port, Reader reader, Writer writer) {
-  handlers_[port] = Handlers{std::move(reader), std::move(writer)};
+  uint8_t& slot = slots_[port];
+  if (slot == 0) {
+    if (handlers_.size() >= kMostPorts) throw std::length_error("too many ports on the bus");
+    handlers_.emplace_back();
+    slot = static_cast<uint8_t>(handlers_.size());
+  }
+  handlers_[slot - 1] = Handlers{std::move(reader), std::move(writer)};
 }
 
 void PortBus::Out(uint16_t port, uint8_t value) {
   Log("out", port, value);
-  auto it = handlers_.find(port);
-  if (it != handlers_.end() && it->second.writer) it->second.writer(port, value);
+  if (const uint8_t slot = slots_[port]; slot != 0 && handlers_[slot - 1].writer) handlers_[slot - 1].writer(port, value);
 }
 
 uint8_t PortBus::In(uint16_t port) {
   host_->OnPoll(Poll::PortRead);
-  auto it = handlers_.find(port);
-  const uint8_t value = (it != handlers_.end() && it->second.reader) ? it->second.reader(port) : 0xFF;
+  const uint8_t slot = slots_[port];
+  const uint8_t value = slot != 0 && handlers_[slot - 1].reader ? handlers_[slot - 1].reader(port) : 0xFF;
   Log("in", port, value);
   return value;
 }

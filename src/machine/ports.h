@@ -1,11 +1,12 @@
 #pragma once
 // The I/O port bus. Devices register a handler for each port they answer; a read of a port that
 // nothing answers gives FFh, as a floating bus does.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace zef {
 
@@ -16,7 +17,9 @@ class PortBus {
   using Reader = std::function<uint8_t(uint16_t port)>;
   using Writer = std::function<void(uint16_t port, uint8_t value)>;
 
-  explicit PortBus(Host& host) : host_(&host) {}
+  // Room for every port from the start: a handler that registers another never moves the one
+  // running.
+  explicit PortBus(Host& host) : host_(&host) { handlers_.reserve(kMostPorts); }
 
   void Register(uint16_t port, Reader reader, Writer writer);
   void Out(uint16_t port, uint8_t value);
@@ -35,7 +38,10 @@ class PortBus {
     Reader reader;
     Writer writer;
   };
-  std::unordered_map<uint16_t, Handlers> handlers_;
+  // A port's handlers found without hashing, on every access: its slot holds 1 + their index.
+  static constexpr size_t kMostPorts = 255;
+  std::vector<Handlers> handlers_;
+  std::array<uint8_t, 65536> slots_{};
   std::ostream* log_ = nullptr;
   std::string last_line_;
   uint64_t repeats_ = 0;
