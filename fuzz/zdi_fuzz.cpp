@@ -1,7 +1,7 @@
 // A ZDI script of any bytes opened as the Run dialog opens one: every command drawn, its
 // pictures read and its sounds played through the card, until "[END]" and the closing click.
-#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "features/desktop/run_dialog.h"
@@ -27,10 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The button is down from the start: the window closes as soon as the script has run.
   M().mouse.SetButton(0, true);
   M().screen.FilledBox(0, 0, 639, 349, 3);
-  const std::vector<uint8_t> before(M().screen.page(0), M().screen.page(0) + kScreenWidth * kScreenHeight);
+  // Kept from one input to the next: a page allocated for every input costs more than most scripts.
+  static std::vector<uint8_t> before;
+  before.assign(M().screen.page(0), M().screen.page(0) + kScreenWidth * kScreenHeight);
   if (fm.Run([] { OpenZdi("desktop\\item.zdi"); })) {
     Require(fm.ChannelsClosed(), "a script left a file open");
-    Require(std::equal(before.begin(), before.end(), M().screen.page(0)), "a closed script left pixels behind");
+    Require(std::memcmp(before.data(), M().screen.page(0), before.size()) == 0, "a closed script left pixels behind");
   }
   return 0;
 }
