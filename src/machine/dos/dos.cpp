@@ -192,7 +192,7 @@ std::vector<DirEntry> Dos::Match(std::string_view pattern) const {
   std::vector<DirEntry> found;
   for (DosHostName& listed : DosNames(HostNames(opened.get()))) {
     if (!WildcardMatch(wanted, listed.dos)) continue;
-    const HostEntry e = Inspect(opened.get(), folder.target, std::move(listed.host), root);
+    const HostEntry e = Inspect(opened.get(), folder.target.native(), std::move(listed.host), root);
     if (e.leaves_drive || !e.exists || !(e.directory || e.regular)) continue;
     found.push_back(DirEntry{std::move(listed.dos), e.directory, e.read_only, e.directory ? 0 : e.size,
                              e.modified, folder.target / e.name});

@@ -66,12 +66,14 @@ bool Within(const fs::path& path, const fs::path& root) {
 std::string DeviceBase(std::string_view path) {
   const size_t separator = path.find_last_of("\\/:");
   if (separator != std::string_view::npos) path.remove_prefix(separator + 1);
-  std::string base = ToUpperAscii(path.substr(0, path.find('.')));
+  const std::string_view base = path.substr(0, path.find('.'));
   static constexpr std::string_view kDevices[] = {"NUL",  "CON",  "PRN",  "AUX",  "COM1",
                                                   "COM2", "COM3", "COM4", "LPT1", "LPT2",
                                                   "LPT3", "CLOCK$"};
-  if (std::find(std::begin(kDevices), std::end(kDevices), base) == std::end(kDevices)) return {};
-  return base;
+  for (const std::string_view device : kDevices) {
+    if (SameIgnoringCase(base, device)) return std::string(device);
+  }
+  return {};
 }
 
 bool IsDeviceName(std::string_view path) { return !DeviceBase(path).empty(); }
@@ -159,7 +161,7 @@ std::vector<std::string> HostNames(int folder) {
   return names;
 }
 
-HostEntry Inspect(int folder, const fs::path& folder_path, std::string name, const fs::path& root) {
+HostEntry Inspect(int folder, const std::string& folder_path, std::string name, const fs::path& root) {
   HostEntry e;
   e.name = std::move(name);
   struct stat info {};
@@ -171,7 +173,7 @@ HostEntry Inspect(int folder, const fs::path& folder_path, std::string name, con
     // Followed only to its very end, and only when that lies inside the drive; what is looked
     // at there is reached beneath the root, so a link put on the way meanwhile is no way out.
     std::error_code error;
-    e.target = fs::canonical(folder_path / e.name, error);
+    e.target = fs::canonical(fs::path(folder_path) / e.name, error);
     const Descriptor end(error || !Within(e.target, root)
                              ? -1
                              : OpenBeneath(root, e.target, O_PATH | O_NOFOLLOW));
@@ -243,7 +245,13 @@ Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
   if (dos_path.empty() || !IsSeparator(dos_path.front())) split(drive.current);
   split(dos_path);
 
-  out.host = out.target = drive.folder;
+  // The walk's host paths as plain text, made into paths once at its end.
+  std::string target = drive.folder.native(), host = target;
+  const auto below = [](const std::string& folder_path, std::string_view name) {
+    std::string path = folder_path;
+    if (path.empty() || path.back() != '/') path += '/';
+    return path.append(name);
+  };
   out.exists = true;
   out.directory = true;
   Descriptor folder = OpenDriveRoot(drive.folder);
@@ -252,19 +260,19 @@ Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
     const bool last = i + 1 == names.size();
     std::optional<std::string> found = FindHostName(folder.get(), names[i]);
     std::optional<HostEntry> entry =
-        found ? std::optional(Inspect(folder.get(), out.target, std::move(*found), drive.folder)) : std::nullopt;
+        found ? std::optional(Inspect(folder.get(), target, std::move(*found), drive.folder)) : std::nullopt;
     if (entry && entry->leaves_drive) throw DosError(err::kPathFileAccessError);
     if (entry && !entry->exists) entry.reset();
     if (!last && (!entry || !entry->directory)) throw DosError(err::kPathNotFound);
     out.exists = out.directory = false;
     out.dos.append("\\").append(ToUpperAscii(names[i]));
     if (!entry) {
-      out.host = out.target = out.target / NewHostName(names[i]);
+      host = target = below(target, NewHostName(names[i]));
       break;
     }
-    out.host = out.target / entry->name;
+    host = below(target, entry->name);
     const bool linked = !entry->target.empty();
-    out.target = linked ? std::move(entry->target) : out.host;
+    target = linked ? entry->target.native() : host;
     if (!entry->directory && !entry->regular) {
       out.occupied = true;  // a FIFO, socket or device: as if nothing were there
       break;
@@ -279,9 +287,11 @@ Dos::Resolved Dos::Resolve(std::string_view dos_path) const {
       folder = !linked
                    ? CheckedFolder(Descriptor(::openat(folder.get(), entry->name.c_str(),
                                                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)))
-                   : OpenDriveFolder(drive.folder, out.target);
+                   : OpenDriveFolder(drive.folder, entry->target);
     }
   }
+  out.host = std::move(host);
+  out.target = std::move(target);
   out.root = names.empty();
   return out;
 }

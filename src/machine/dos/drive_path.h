@@ -57,7 +57,7 @@ void ReadHostNames(int folder, const std::function<void(std::string_view)>& each
 // The names in an opened host folder, sorted by bytes; failures to read it are DOS errors.
 std::vector<std::string> HostNames(int folder);
 // What one of them is: `folder` is the opened folder, `folder_path` where it lies.
-HostEntry Inspect(int folder, const std::filesystem::path& folder_path, std::string name,
+HostEntry Inspect(int folder, const std::string& folder_path, std::string name,
                   const std::filesystem::path& root);
 
 // A code page 437 name that DOS could hold: none of the characters DOS refuses in a name, no
