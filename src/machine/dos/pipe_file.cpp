@@ -44,7 +44,7 @@ std::optional<PipeFile> PipeFile::Create() {
     std::snprintf(digits, sizeof digits, "%08lX", ticks & 0xFFFFFFFFul);
     std::string name = folder + digits;
     try {
-      if (dos.Exists(name) || dos.IsDirectory(name)) continue;
+      if (dos.Entry(name)) continue;  // a file or a folder of that name
       dos.OpenFile(name, FileMode::Output)->Commit(false);
       return PipeFile(std::move(name));
     } catch (const DosError&) {
@@ -66,7 +66,7 @@ PipeFile& PipeFile::operator=(PipeFile&& other) noexcept {
 void PipeFile::Remove() noexcept {
   if (name_.empty()) return;
   try {
-    if (M().dos.Exists(name_)) M().dos.Kill(name_);
+    M().dos.Kill(name_);  // gone already: "File not found", as good as done
   } catch (...) {
     // A drive that refuses leaves the file where DOS too would leave it.
   }
