@@ -20,9 +20,7 @@ void Facing::Open(FacingLayer layer) {
 }
 
 void Facing::Close(FacingKind kind) {
-  const auto found = std::find_if(layers_.rbegin(), layers_.rend(), [&](const FacingLayer& l) { return l.kind == kind; });
-  if (found == layers_.rend()) return;
-  CloseFrom(static_cast<size_t>(std::distance(layers_.begin(), std::next(found).base())));
+  if (const FacingLayer* found = Find(kind)) CloseFrom(static_cast<size_t>(found - layers_.data()));
 }
 
 void Facing::CloseFrom(size_t depth) {
